@@ -1,0 +1,218 @@
+#include "console/console.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+namespace console {
+
+namespace {
+
+// A line typed at the keyboard holds at most this many characters.
+constexpr std::size_t TypedLineLimit = 126;
+
+bool IsBlank(char character) { return character == ' ' || character == '\t'; }
+
+int HexDigitValue(char character) {
+  if (character >= '0' && character <= '9') return character - '0';
+  if (character >= 'a' && character <= 'f') return character - 'a' + 10;
+  if (character >= 'A' && character <= 'F') return character - 'A' + 10;
+  return -1;
+}
+
+// Reads an optional sign and decimal digits, or "$" and hexadecimal digits,
+// as a 32-bit signed value. Hexadecimal takes up to 32 bits as they stand
+// ("$FFFFFFFF" is -1); decimal must fit the signed range.
+bool ParseNumber(std::string_view token, std::int32_t& value) {
+  bool negative = false;
+  if (!token.empty() && (token.front() == '-' || token.front() == '+')) {
+    negative = token.front() == '-';
+    token.remove_prefix(1);
+  }
+  bool hexadecimal = !token.empty() && token.front() == '$';
+  if (hexadecimal) token.remove_prefix(1);
+  if (token.empty()) return false;
+
+  std::uint64_t magnitude = 0;
+  const std::uint64_t limit = hexadecimal ? 0xFFFFFFFFull
+                                          : negative ? 2147483648ull : 2147483647ull;
+  for (char character : token) {
+    int digit = hexadecimal ? HexDigitValue(character)
+                            : (character >= '0' && character <= '9' ? character - '0' : -1);
+    if (digit < 0) return false;
+    magnitude = magnitude * (hexadecimal ? 16 : 10) + static_cast<std::uint64_t>(digit);
+    if (magnitude > limit) return false;
+  }
+  auto bits = static_cast<std::uint32_t>(magnitude);
+  if (negative) bits = ~bits + 1;
+  value = static_cast<std::int32_t>(bits);
+  return true;
+}
+
+std::uint16_t HashFileName(std::string_view path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
+  std::uint32_t hash = 2166136261u;
+  for (char character : path) {
+    hash = (hash ^ static_cast<std::uint8_t>(character)) * 16777619u;
+  }
+  return static_cast<std::uint16_t>(hash ^ (hash >> 16));
+}
+
+}  // namespace
+
+Location Location::Here(std::source_location where) {
+  return Location{HashFileName(where.file_name()), static_cast<std::uint16_t>(where.line())};
+}
+
+void Console::Write(std::string_view text) {
+  if (Latched()) return;
+  while (!text.empty()) {
+    std::size_t bell = text.find('\a');
+    screen_.Write(text.substr(0, bell));
+    if (bell == std::string_view::npos) break;
+    terminal_.Show(screen_);
+    terminal_.Sound(800, 0, ToneKind::Refusal);
+    text.remove_prefix(bell + 1);
+  }
+}
+
+void Console::Write(long number) { Write(std::to_string(number)); }
+
+void Console::WriteLineEnd() {
+  if (Latched()) return;
+  screen_.WriteLineEnd();
+}
+
+KeyPress Console::ReadKeyPress() {
+  terminal_.Show(screen_);
+  return terminal_.ReadKey(screen_);
+}
+
+int Console::GetKey() {
+  if (pendingScanCode_ >= 0) {
+    int scanCode = pendingScanCode_;
+    pendingScanCode_ = -1;
+    return scanCode;
+  }
+  KeyPress press = ReadKeyPress();
+  if (press.Extended()) {
+    pendingScanCode_ = press.scan;
+    return 0;
+  }
+  return press.code;
+}
+
+void Console::TypeLine() {
+  pendingScanCode_ = -1;
+  ShortText line;
+  // Backspace takes the cursor back over a wrap to the row above.
+  auto eraseLast = [&] {
+    line.pop_back();
+    int column = screen_.CursorColumn();
+    int row = screen_.CursorRow();
+    if (column > 1) {
+      --column;
+    } else if (row > 1) {
+      --row;
+      column = screen_.WindowWidth();
+    }
+    screen_.MoveCursor(column, row);
+    screen_.Write(" ");
+    screen_.MoveCursor(column, row);
+  };
+  for (;;) {
+    KeyPress press = ReadKeyPress();
+    if (press.Extended()) continue;
+    switch (press.code) {
+      case key::Enter:
+        screen_.WriteLineEnd();
+        typedLine_ = line;
+        typedPosition_ = 0;
+        typedLineOpen_ = true;
+        return;
+      case key::Backspace:
+        if (!line.empty()) eraseLast();
+        break;
+      case key::Escape:
+        while (!line.empty()) eraseLast();
+        break;
+      default:
+        if (press.code >= 32 && press.code <= 255 && line.size() < TypedLineLimit) {
+          char character = static_cast<char>(press.code);
+          line.push_back(character);
+          screen_.Write(std::string_view(&character, 1));
+        }
+    }
+  }
+}
+
+ShortText Console::ReadLine(std::size_t capacity) {
+  if (Latched()) return {};
+  if (!typedLineOpen_) TypeLine();
+  ShortText rest = typedLine_.substr(typedPosition_);
+  typedLineOpen_ = false;
+  rest.truncate(capacity);
+  return rest;
+}
+
+std::int32_t Console::ReadNumber() {
+  if (Latched()) return 0;
+  for (;;) {
+    if (!typedLineOpen_) TypeLine();
+    while (typedPosition_ < typedLine_.size() && IsBlank(typedLine_[typedPosition_])) {
+      ++typedPosition_;
+    }
+    if (typedPosition_ < typedLine_.size()) break;
+    typedLineOpen_ = false;  // a line end is a blank too
+  }
+  std::size_t start = typedPosition_;
+  while (typedPosition_ < typedLine_.size() && !IsBlank(typedLine_[typedPosition_])) {
+    ++typedPosition_;
+  }
+  std::int32_t value = 0;
+  if (!ParseNumber(typedLine_.view().substr(start, typedPosition_ - start), value)) {
+    Fail(InvalidNumericFormat);
+    return 0;
+  }
+  return value;
+}
+
+void Console::DropRestOfLine() {
+  if (Latched()) return;
+  typedLineOpen_ = false;
+}
+
+void Console::Tone(int hertz, int milliseconds, ToneKind kind) {
+  terminal_.Show(screen_);
+  terminal_.Sound(hertz, milliseconds, kind);
+}
+
+int Console::TakeErrorCode() {
+  int code = latchedCode_;
+  latchedCode_ = 0;
+  return code;
+}
+
+void Console::Fail(int code, Location where) {
+  if (mode_ == TextMode::Stop) Stop(code, where);
+  if (!Latched()) latchedCode_ = code;
+}
+
+void Console::Stop(int code, Location where) {
+  char report[64];
+  std::snprintf(report, sizeof report, "Runtime error %03d at %04X:%04X.", code, where.unit,
+                where.line);
+  screen_.Write(report);
+  screen_.WriteLineEnd();
+  terminal_.Exit(code, screen_);
+  std::abort();  // a terminal's Exit never returns
+}
+
+void Console::Exit(int status) {
+  terminal_.Exit(status, screen_);
+  std::abort();
+}
+
+}  // namespace console

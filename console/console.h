@@ -1,0 +1,163 @@
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+#include <string_view>
+
+#include "console/errors.h"
+#include "console/screen.h"
+#include "text/short_text.h"
+
+namespace console {
+
+// The codes GetKey gives. A key without a character comes as two codes: 0,
+// then its PC scan code (one of the ScanCode values).
+namespace key {
+inline constexpr int Backspace = 8;
+inline constexpr int Tab = 9;
+inline constexpr int Enter = 13;
+inline constexpr int Escape = 27;
+}  // namespace key
+
+namespace scan {
+inline constexpr int F1 = 59;  // F1 to F10 are 59 to 68
+inline constexpr int F10 = 68;
+inline constexpr int Home = 71;
+inline constexpr int Up = 72;
+inline constexpr int PageUp = 73;
+inline constexpr int Left = 75;
+inline constexpr int Right = 77;
+inline constexpr int End = 79;
+inline constexpr int Down = 80;
+inline constexpr int PageDown = 81;
+inline constexpr int Insert = 82;
+inline constexpr int Delete = 83;
+}  // namespace scan
+
+// One key as the terminal delivers it: a character code 1 to 255, or code 0
+// with the scan code of a key that has no character.
+struct KeyPress {
+  int code = 0;
+  int scan = 0;
+  bool Extended() const { return code == 0; }
+  friend bool operator==(const KeyPress&, const KeyPress&) = default;
+};
+
+// A tone either marks a wait (before a menu key or a question) or a refusal
+// (a refused key or number, a failed load). Only a refusal may ring the
+// terminal bell, so that waiting is never noisy.
+enum class ToneKind { Wait, Refusal };
+
+// Stop mode: a failed text operation ends the program with a run-time error
+// report. Latched mode: it only latches its code for TakeErrorCode, and text
+// operations do nothing while a code is latched.
+enum class TextMode { Stop, Latched };
+
+// Where a stop happened, shown as two four-digit hexadecimal numbers: the
+// first identifies the source file (a 16-bit hash of its name), the second
+// is the line of the call that failed.
+struct Location {
+  std::uint16_t unit = 0;
+  std::uint16_t line = 0;
+  static Location Here(std::source_location where = std::source_location::current());
+};
+
+// What a console shows on and reads from: the real terminal, or a script in
+// tests. It never decides anything about the screen; it shows the model.
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  // Brings the visible screen up to date with the model, cursor included.
+  virtual void Show(const Screen& screen) = 0;
+  // Waits for the next key. The screen has been shown.
+  virtual KeyPress ReadKey(const Screen& screen) = 0;
+  // Sounds (or marks) a tone while the caller waits for its duration.
+  virtual void Sound(int hertz, int milliseconds, ToneKind kind) = 0;
+  // Ends the program with this status, giving the terminal back as it was.
+  [[noreturn]] virtual void Exit(int status, const Screen& screen) = 0;
+};
+
+// The console services of all three programs: the screen model, keys, lines
+// and numbers typed at the keyboard, tones, and the two text modes.
+class Console {
+ public:
+  explicit Console(Terminal& terminal) : terminal_(terminal) {}
+
+  // Screen (see Screen for the rules of windows, wrapping and scrolling).
+  void SetWindow(int left, int top, int right, int bottom) {
+    screen_.SetWindow(left, top, right, bottom);
+  }
+  void ClearWindow() { screen_.ClearWindow(); }
+  void MoveCursor(int column, int row) { screen_.MoveCursor(column, row); }
+  void SetColour(int colour) { screen_.SetColour(colour); }
+  void HighIntensity() { screen_.HighIntensity(); }
+  void LowIntensity() { screen_.LowIntensity(); }
+  const Screen& screen() const { return screen_; }
+
+  // Text output: skipped while a code is latched. A bell byte sounds the
+  // refusal bell.
+  void Write(std::string_view text);
+  void Write(long number);
+  void WriteLineEnd();
+  void WriteLine(std::string_view text) {
+    Write(text);
+    WriteLineEnd();
+  }
+
+  // The next key code, without echo: a key without a character gives 0 now
+  // and its scan code at the next call.
+  int GetKey();
+
+  // Reads a line typed with echo: Backspace removes the last character, Esc
+  // all of them, keys without a character are ignored, at most 126 are
+  // taken, Enter echoes a line end. If the last line typed is not used up
+  // (a number was read from it), its rest is returned instead. The result
+  // holds at most `capacity` characters. Skipped (empty) while a code is
+  // latched.
+  ShortText ReadLine(std::size_t capacity);
+
+  // Reads a number from the typed lines: skips blanks and line ends (an
+  // empty line waits for the next), then takes the next run of non-blank
+  // characters as an optional sign and decimal digits, or "$" and
+  // hexadecimal digits. Returns its 32-bit value; the caller range-checks
+  // it. A malformed or overflowing number fails with InvalidNumericFormat
+  // (stop or latch by the mode) and reads as 0. The rest of the line stays
+  // for the next read.
+  std::int32_t ReadNumber();
+  // Drops what is left of the current typed line, its line end included.
+  void DropRestOfLine();
+
+  // Sounds a tone; the caller waits for its duration.
+  void Tone(int hertz, int milliseconds, ToneKind kind);
+
+  void SetTextMode(TextMode mode) { mode_ = mode; }
+  TextMode Mode() const { return mode_; }
+  // The latched code (0 for none), which is cleared.
+  int TakeErrorCode();
+
+  // A failed operation: in stop mode the program stops with its report, in
+  // latched mode the code is latched (the first one stays until taken).
+  void Fail(int code, Location where = Location::Here());
+  // Writes "Runtime error NNN at UUUU:LLLL." and a line end, gives the
+  // terminal back and exits with the code.
+  [[noreturn]] void Stop(int code, Location where = Location::Here());
+  // Ends the program with this status; the screen stays as it is.
+  [[noreturn]] void Exit(int status);
+
+ private:
+  bool Latched() const { return latchedCode_ != 0; }
+  KeyPress ReadKeyPress();
+  // Reads a new typed line into the input buffer.
+  void TypeLine();
+
+  Terminal& terminal_;
+  Screen screen_;
+  TextMode mode_ = TextMode::Stop;
+  int latchedCode_ = 0;
+  int pendingScanCode_ = -1;  // the second code of a two-code key
+  ShortText typedLine_;       // the last typed line, without its line end
+  std::size_t typedPosition_ = 0;
+  bool typedLineOpen_ = false;  // its line end is not read yet
+};
+
+}  // namespace console

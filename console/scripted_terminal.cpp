@@ -1,0 +1,35 @@
+#include "console/scripted_terminal.h"
+
+namespace console {
+
+ScriptedTerminal& ScriptedTerminal::Type(std::string_view text) {
+  for (char character : text) Key(static_cast<unsigned char>(character));
+  return *this;
+}
+
+ScriptedTerminal& ScriptedTerminal::Press(int scanCode) {
+  script_.push_back(KeyPress{0, scanCode});
+  return *this;
+}
+
+ScriptedTerminal& ScriptedTerminal::Key(int code) {
+  script_.push_back(KeyPress{code, 0});
+  return *this;
+}
+
+KeyPress ScriptedTerminal::ReadKey(const Screen& screen) {
+  screensAtKeys_.push_back(screen);
+  if (script_.empty()) throw ScriptExhausted();
+  KeyPress press = script_.front();
+  script_.pop_front();
+  ++keysRead_;
+  return press;
+}
+
+void ScriptedTerminal::Sound(int hertz, int milliseconds, ToneKind kind) {
+  tones_.push_back(ToneRecord{hertz, milliseconds, kind, keysRead_});
+}
+
+void ScriptedTerminal::Exit(int status, const Screen&) { throw ProgramExit{status}; }
+
+}  // namespace console

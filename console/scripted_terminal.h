@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+
+namespace console {
+
+// Thrown by ScriptedTerminal::Exit so that a test sees the program's end
+// without ending the test process.
+struct ProgramExit {
+  int status;
+};
+
+// Thrown when a program asks for a key after the script has run out.
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("the program asked for a key after the script ended") {}
+};
+
+struct ToneRecord {
+  int hertz;
+  int milliseconds;
+  ToneKind kind;
+  std::size_t keysReadBefore;  // how many keys the program had read when it sounded
+  friend bool operator==(const ToneRecord&, const ToneRecord&) = default;
+};
+
+// A terminal for tests: keys come from a script, tones are recorded, nothing
+// waits, and the screen the program left can be read back from the console.
+class ScriptedTerminal : public Terminal {
+ public:
+  ScriptedTerminal() = default;
+
+  // Queues keys: every byte of `text` as a key of that code ("\r" is Enter,
+  // "\x1b" Esc, "\b" Backspace).
+  ScriptedTerminal& Type(std::string_view text);
+  // Queues a key without a character: 0, then this scan code.
+  ScriptedTerminal& Press(int scanCode);
+  // Queues one key of this code (1 to 255).
+  ScriptedTerminal& Key(int code);
+
+  const std::vector<ToneRecord>& Tones() const { return tones_; }
+  std::size_t KeysRead() const { return keysRead_; }
+  std::size_t KeysLeft() const { return script_.size(); }
+  // The screen as it stood each time the program waited for a key.
+  const std::vector<Screen>& ScreensAtKeys() const { return screensAtKeys_; }
+
+  void Show(const Screen&) override {}
+  KeyPress ReadKey(const Screen& screen) override;
+  void Sound(int hertz, int milliseconds, ToneKind kind) override;
+  [[noreturn]] void Exit(int status, const Screen& screen) override;
+
+ private:
+  std::deque<KeyPress> script_;
+  std::vector<ToneRecord> tones_;
+  std::vector<Screen> screensAtKeys_;
+  std::size_t keysRead_ = 0;
+};
+
+}  // namespace console

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "console/console.h"
+#include "evaluator/text_stack.h"
+#include "text/short_text.h"
+
+namespace velmora {
+
+// The file every run starts empty and the evaluate command appends to.
+inline constexpr const char* ResultsLogName = "velmora.out";
+
+// The program-wide state: set at start-up, read and written by the
+// commands, alive until the program stops.
+struct ProgramState {
+  TextStack Stack;
+  std::uint8_t CharIndex = 0;  // the position of the translations' character loops
+  std::uint8_t CurrentPrecedence = 0;
+  ShortText CurrentFormula;
+  ShortText RpnText;
+  ShortText ResultText;  // the call text, then the value of the formula
+  ShortText LeftOperand;
+  ShortText RightOperand;
+  bool TranslationValid = false;
+  std::array<ShortText, 8> Variables;  // A to H
+  std::array<ShortText, 8> Formulas;   // 1 to 8
+  unsigned char MenuKey = ' ';         // the name of the item being edited
+  std::uint8_t MenuChoice = 0;
+};
+
+// Runs velmora on the console: start-up, then the main menu's key loop
+// until choice 6 ends the program with status 0.
+[[noreturn]] void RunVelmora(console::Console& console);
+
+// Steps of the run, for tests.
+void StartUp(console::Console& console, ProgramState& state);
+void ShowMainMenu(console::Console& console);
+
+// The commands of the main menu.
+void VariableMenu(console::Console& console, ProgramState& state);
+void FormulaMenu(console::Console& console, ProgramState& state);
+void LoadValues(console::Console& console, ProgramState& state);
+void SaveValues(console::Console& console, ProgramState& state);
+void EvaluateFormulas(console::Console& console, ProgramState& state);
+
+}  // namespace velmora
