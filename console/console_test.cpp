@@ -1,1 +1,159 @@
+#include "console/console.h"
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <regex>
+
+#include "console/scripted_terminal.h"
+
+namespace {
+
+using console::Console;
+using console::ProgramExit;
+using console::ScriptedTerminal;
+using console::TextMode;
+using console::ToneKind;
+using ::testing::ElementsAre;
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  std::string Row(int row) const { return console.screen().Row(row); }
+
+  ScriptedTerminal terminal;
+  Console console{terminal};
+};
+
+TEST_F(ConsoleTest, GetKeyGivesAKeyWithoutACharacterAsTwoCodes) {
+  terminal.Type("a").Press(console::scan::Home).Type("\r");
+  EXPECT_EQ(console.GetKey(), 'a');
+  EXPECT_EQ(console.GetKey(), 0);
+  EXPECT_EQ(console.GetKey(), 71);
+  EXPECT_EQ(console.GetKey(), 13);
+  EXPECT_THROW(console.GetKey(), console::ScriptExhausted);
+}
+
+TEST_F(ConsoleTest, ReadLineEchoesAndEditsTheLine) {
+  console.MoveCursor(1, 13);
+  console.Write("Name>");
+  // Backspace drops "x", Esc drops "abc", a key without a character is ignored.
+  terminal.Type("abcx\b").Type("\x1b").Press(console::scan::Up).Type("my.file\r");
+  EXPECT_EQ(console.ReadLine(255), "my.file");
+  EXPECT_EQ(Row(13).substr(0, 13), "Name>my.file ");
+  EXPECT_EQ(console.screen().CursorColumn(), 1);
+  EXPECT_EQ(console.screen().CursorRow(), 14);
+}
+
+TEST_F(ConsoleTest, ReadLineTakes126CharactersAndReturnsAtMostTheCapacity) {
+  terminal.Type(std::string(130, 'n') + "\r" + std::string(40, 'm') + "\r");
+  EXPECT_EQ(console.ReadLine(255).size(), 126u);
+  EXPECT_EQ(console.ReadLine(30), std::string(30, 'm'));
+}
+
+TEST_F(ConsoleTest, BackspaceGoesBackOverTheWrapToTheRowAbove) {
+  console.MoveCursor(79, 3);
+  terminal.Type("xyz\b\b\r");
+  EXPECT_EQ(console.ReadLine(255), "x");
+  EXPECT_EQ(Row(3).substr(78), "x ");
+  EXPECT_EQ(Row(4).substr(0, 1), " ");
+}
+
+struct NumberCase {
+  const char* typed;
+  std::int32_t value;
+  int errorCode;
+  friend void PrintTo(const NumberCase& number, std::ostream* out) {
+    *out << '"' << number.typed << '"';
+  }
+};
+
+class ReadNumberTest : public ConsoleTest, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(ReadNumberTest, ReadsOneNumberFromTheTypedLine) {
+  console.SetTextMode(TextMode::Latched);
+  terminal.Type(GetParam().typed);
+  EXPECT_EQ(console.ReadNumber(), GetParam().value);
+  EXPECT_EQ(console.TakeErrorCode(), GetParam().errorCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ReadNumberTest,
+    ::testing::Values(NumberCase{"36\r", 36, 0}, NumberCase{"  -5 \r", -5, 0},
+                      NumberCase{"+7\r", 7, 0}, NumberCase{"\r\r  \r12\r", 12, 0},
+                      NumberCase{"$1F\r", 31, 0}, NumberCase{"$ffffffff\r", -1, 0},
+                      NumberCase{"-$10\r", -16, 0}, NumberCase{"65572\r", 65572, 0},
+                      NumberCase{"2147483647\r", 2147483647, 0},
+                      NumberCase{"-2147483648\r", -2147483647 - 1, 0},
+                      NumberCase{"2147483648\r", 0, 106}, NumberCase{"$100000000\r", 0, 106},
+                      NumberCase{"abc\r", 0, 106}, NumberCase{"12abc\r", 0, 106},
+                      NumberCase{"-\r", 0, 106}, NumberCase{"$\r", 0, 106},
+                      NumberCase{"1.5\r", 0, 106}));
+
+TEST_F(ConsoleTest, TheRestOfTheLineStaysForTheNextReadUntilDropped) {
+  terminal.Type("36 6 9\r10\rrest\r");
+  EXPECT_EQ(console.ReadNumber(), 36);
+  EXPECT_EQ(console.ReadNumber(), 6);
+  console.DropRestOfLine();
+  EXPECT_EQ(console.ReadNumber(), 10);
+  EXPECT_EQ(console.ReadLine(255), "");  // what is left of "10"'s line
+  EXPECT_EQ(console.ReadLine(255), "rest");
+}
+
+TEST_F(ConsoleTest, WhileACodeIsLatchedTextOperationsDoNothing) {
+  console.SetTextMode(TextMode::Latched);
+  terminal.Type("abc 7\r");
+  EXPECT_EQ(console.ReadNumber(), 0);
+  console.DropRestOfLine();  // skipped: the latched code is not taken yet
+  console.Write("message");
+  console.WriteLineEnd();
+  EXPECT_EQ(console.ReadLine(255), "");
+  EXPECT_EQ(Row(1).substr(0, 8), "abc 7   ");
+  EXPECT_EQ(console.screen().CursorRow(), 2);
+  EXPECT_EQ(console.TakeErrorCode(), 106);
+  EXPECT_EQ(console.TakeErrorCode(), 0);
+  EXPECT_EQ(console.ReadNumber(), 7);  // the second word, without new typing
+  EXPECT_EQ(terminal.KeysLeft(), 0u);
+}
+
+TEST_F(ConsoleTest, AFailureInStopModeWritesTheReportAndExitsWithTheCode) {
+  terminal.Type("x\r");
+  console.MoveCursor(1, 5);
+  try {
+    console.ReadNumber();
+    FAIL() << "the program should have stopped";
+  } catch (const ProgramExit& exit) {
+    EXPECT_EQ(exit.status, 106);
+  }
+  EXPECT_TRUE(std::regex_match(Row(6), std::regex("Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\\. *")))
+      << Row(6);
+  EXPECT_EQ(console.screen().CursorRow(), 7);
+}
+
+TEST_F(ConsoleTest, StopReportsTheLineOfTheFailingCall) {
+  int line = __LINE__ + 1;
+  EXPECT_THROW(console.Stop(5), ProgramExit);
+  char expected[8];
+  std::snprintf(expected, sizeof expected, "%04X.", line);
+  EXPECT_EQ(Row(1).substr(0, 14), "Runtime error ");
+  EXPECT_EQ(Row(1).substr(26, 5), expected);
+}
+
+TEST_F(ConsoleTest, TonesAreRecordedInOrderWithTheKeysReadBeforeThem) {
+  terminal.Type("1");
+  console.Tone(880, 20, ToneKind::Wait);
+  console.GetKey();
+  console.Tone(880, 15, ToneKind::Refusal);
+  EXPECT_THAT(terminal.Tones(),
+              ElementsAre(console::ToneRecord{880, 20, ToneKind::Wait, 0},
+                          console::ToneRecord{880, 15, ToneKind::Refusal, 1}));
+}
+
+TEST_F(ConsoleTest, WritingNumbersAndTheBell) {
+  console.Write(-65500L);
+  console.Write("\a!");
+  EXPECT_EQ(Row(1).substr(0, 7), "-65500!");
+  ASSERT_EQ(terminal.Tones().size(), 1u);
+  EXPECT_EQ(terminal.Tones()[0].kind, ToneKind::Refusal);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "evaluator/velmora.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "console/scripted_terminal.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+using console::ScriptedTerminal;
+using console::ToneKind;
+using ::testing::Each;
+using ::testing::Field;
+
+class MainMenuTest : public ::testing::Test {
+ protected:
+  // Runs velmora on the script until it ends; returns its exit status.
+  int Run() {
+    try {
+      velmora::RunVelmora(console);
+    } catch (const console::ProgramExit& exit) {
+      return exit.status;
+    }
+  }
+
+  std::string Row(int row) const { return console.screen().Row(row); }
+  std::uint8_t Colour(int column, int row) const {
+    return console.screen().At(column, row).attribute;
+  }
+
+  testing_support::TemporaryDirectory directory;
+  ScriptedTerminal terminal;
+  console::Console console{terminal};
+};
+
+struct Placed {
+  int column;
+  int row;
+  const char* text;
+};
+
+TEST_F(MainMenuTest, ShowsEveryChoiceInPlaceAndWaitsBehindTheBlinkingPrompt) {
+  terminal.Type("6");
+  EXPECT_EQ(Run(), 0);
+  const console::Screen& screen = terminal.ScreensAtKeys().at(0);
+  const Placed texts[] = {
+      {15, 1, "velmora"},
+      {28, 10, "1---Set VARIABLE Values."},
+      {29, 11, "2---Set FORMULA Values."},
+      {29, 12, "3---LOAD Saved Values."},
+      {28, 13, "4---SAVE Current Values."},
+      {22, 14, "5---EVALUATE Formulas & Expressions."},
+      {36, 15, "6---STOP!"},
+      {15, 25, "ENTER NUMBDR WHICH CORRESPONDS TO CHOICE YOU WANT>"},
+  };
+  int textCells = 0;
+  for (const Placed& placed : texts) {
+    std::string row = screen.Row(placed.row);
+    EXPECT_EQ(row.substr(placed.column - 1, std::strlen(placed.text)), placed.text);
+    for (const char* character = placed.text; *character != 0; ++character) {
+      textCells += *character != ' ';
+    }
+  }
+  int nonBlank = 0;
+  for (int row = 1; row <= 25; ++row) {
+    for (char character : screen.Row(row)) nonBlank += character != ' ';
+  }
+  EXPECT_EQ(nonBlank, textCells) << "nothing else is on the screen";
+  EXPECT_EQ(screen.At(15, 1).attribute, 15);
+  EXPECT_EQ(screen.At(28, 10).attribute, 7);
+  EXPECT_EQ(screen.At(36, 15).attribute, 7);
+  EXPECT_EQ(screen.At(15, 25).attribute, 142);
+  EXPECT_EQ(screen.ScreenColumn(), 65);
+  EXPECT_EQ(screen.ScreenRow(), 25);
+}
+
+TEST_F(MainMenuTest, OtherKeysRedrawTheMenuWithItsToneBeforeEachKey) {
+  terminal.Type("0").Type("7").Type("9").Type("x").Type("\r").Type("6");
+  EXPECT_EQ(Run(), 0);
+  ASSERT_EQ(terminal.Tones().size(), 6u);
+  for (std::size_t key = 0; key < 6; ++key) {
+    EXPECT_EQ(terminal.Tones()[key], (console::ToneRecord{880, 20, ToneKind::Wait, key}));
+  }
+  for (const console::Screen& screen : terminal.ScreensAtKeys()) {
+    EXPECT_EQ(screen.Row(10), terminal.ScreensAtKeys().front().Row(10));
+    EXPECT_EQ(screen.ScreenColumn(), 65);
+  }
+}
+
+TEST_F(MainMenuTest, AKeyWithoutACharacterIsReadAsTwoMenuKeys) {
+  // Its 0 redraws the menu; the scan code 54 is then taken as the key "6".
+  terminal.Press(54);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(terminal.Tones().size(), 2u);
+  EXPECT_EQ(terminal.KeysRead(), 1u);
+}
+
+TEST_F(MainMenuTest, EveryCommandReturnsToARedrawnMenuAndItsTone) {
+  terminal.Type("9");  // leaves the formula menu
+  terminal.Type("1").Type("I").Type("2").Type("9").Type("6");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_THAT(terminal.Tones(), Each(Field(&console::ToneRecord::kind, ToneKind::Wait)));
+  EXPECT_EQ(Row(15).substr(35, 9), "6---STOP!");
+}
+
+TEST_F(MainMenuTest, SixFirstLeavesAnEmptyResultsLog) {
+  terminal.Type("6");
+  EXPECT_EQ(Run(), 0);
+  ASSERT_TRUE(std::filesystem::is_regular_file("velmora.out"));
+  EXPECT_EQ(std::filesystem::file_size("velmora.out"), 0u);
+}
+
+TEST_F(MainMenuTest, EveryRunEmptiesTheResultsLog) {
+  std::ofstream("velmora.out") << "Formula #1, Formula :=A\r\n";
+  terminal.Type("6");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(std::filesystem::file_size("velmora.out"), 0u);
+}
+
+TEST_F(MainMenuTest, AResultsLogThatCannotBeCreatedStopsBeforeTheMenu) {
+  std::filesystem::create_directory("velmora.out");
+  EXPECT_EQ(Run(), 5);
+  EXPECT_TRUE(std::regex_match(Row(1), std::regex("Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\. *")))
+      << Row(1);
+  EXPECT_TRUE(terminal.Tones().empty()) << "the menu was never shown";
+}
+
+TEST_F(MainMenuTest, AReadOnlyDirectoryStopsBeforeTheMenu) {
+  ASSERT_EQ(chmod(".", 0555), 0);
+  EXPECT_EQ(Run(), 5);
+  EXPECT_EQ(Row(1).substr(0, 17), "Runtime error 005");
+  EXPECT_FALSE(std::filesystem::exists("velmora.out"));
+}
+
+}  // namespace
