@@ -3,9 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "console/scripted_terminal.h"
+#include "tests/stop_report.h"
 
 namespace {
 
@@ -124,8 +124,7 @@ TEST_F(ConsoleTest, AFailureInStopModeWritesTheReportAndExitsWithTheCode) {
   } catch (const ProgramExit& exit) {
     EXPECT_EQ(exit.status, 106);
   }
-  EXPECT_TRUE(std::regex_match(Row(6), std::regex("Runtime error 106 at [0-9A-F]{4}:[0-9A-F]{4}\\. *")))
-      << Row(6);
+  EXPECT_TRUE(testing_support::IsStopReport(Row(6), 106)) << Row(6);
   EXPECT_EQ(console.screen().CursorRow(), 7);
 }
 

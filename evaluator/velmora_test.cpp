@@ -7,9 +7,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 
 #include "console/scripted_terminal.h"
+#include "tests/stop_report.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -127,8 +127,7 @@ TEST_F(MainMenuTest, EveryRunEmptiesTheResultsLog) {
 TEST_F(MainMenuTest, AResultsLogThatCannotBeCreatedStopsBeforeTheMenu) {
   std::filesystem::create_directory("velmora.out");
   EXPECT_EQ(Run(), 5);
-  EXPECT_TRUE(std::regex_match(Row(1), std::regex("Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\. *")))
-      << Row(1);
+  EXPECT_TRUE(testing_support::IsStopReport(Row(1), 5)) << Row(1);
   EXPECT_TRUE(terminal.Tones().empty()) << "the menu was never shown";
 }
 
