@@ -1,8 +1,152 @@
+#include "evaluator/menus.h"
+
+#include <array>
+#include <string_view>
+
+#include "evaluator/editors.h"
 #include "evaluator/velmora.h"
 
 namespace velmora {
 
-void VariableMenu(console::Console&, ProgramState&) {}
-void FormulaMenu(console::Console&, ProgramState&) {}
+using console::Console;
+
+namespace {
+
+struct ListScreen {
+  int titleColumn;
+  std::string_view title;
+  int headingColumn;
+  std::string_view heading;
+  int itemColumn;
+  std::array<std::string_view, 8> items;  // rows 9 to 16
+  std::string_view exitLine;              // at column 36 of row 17
+  int promptColumn;                       // the prompt ends at column 67 of row 25
+  std::string_view prompt;
+};
+
+// The item lines differ in their dashes and endings; users know them so.
+constexpr ListScreen VariableList{
+    30, "Set VARIABLE Values.", 28, "YOU HAVE EIGHT VARIABLES:", 29,
+    {"A-STRING FOR BIGNUM.", "B--STRING FOR BIGNUM.", "C--STRING FOR... ...", "D-... ...",
+     "E--... ...", "F--", "G--", "H--STRING FOR BIGNUM."},
+    "I--EXIT", 13, "ENTER LETTER FOR CHOICE OF VARIABLE YOU WANT TO CHANGE>"};
+
+constexpr ListScreen FormulaList{
+    31, "Set FORMULA Values.", 29, "YOU HAVE EIGHT FORMULAS:", 30,
+    {"1-FORMULA FOR BIGNUM.", "2-FORMULA FOR BIGNUM.", "3--FORMULA FOR... ...", "4-... ...",
+     "5--... ...", "6--", "7--", "8--FORMULA FOR BIGNUM."},
+    "9--EXIT", 14, "ENTER NUMBER FOR CHOICE OF FORMULA YOU WANT TO CHANGE>"};
+
+struct EditScreen {
+  std::string_view title;  // at column 34 of row 1
+  int abortColumn;         // row 25
+  std::string_view abortLine;
+};
+
+constexpr EditScreen VariableEdit{"Set Variables", 27, "PRESS <ESC> TO ABORT VARIABLE ENTRY."};
+constexpr EditScreen FormulaEdit{"Set Formulas", 23, "PRESS <ESC> TO ABORT FORMULA ENTRY."};
+
+// Where the editors echo the typed text and draw its length.
+constexpr int EditColumn = 1, EditRow = 14;
+constexpr int LabelColumn = 34, LabelRow = 13;
+
+std::string_view AsText(const unsigned char& name) {
+  return {reinterpret_cast<const char*>(&name), 1};
+}
+
+void WriteAt(Console& console, int column, int row, std::string_view text) {
+  console.MoveCursor(column, row);
+  console.Write(text);
+}
+
+void ShowList(Console& console, const ListScreen& list) {
+  console.ClearWindow();
+  console.HighIntensity();
+  console.SetColour(15);
+  WriteAt(console, list.titleColumn, 1, list.title);
+  WriteAt(console, list.headingColumn, 8, list.heading);
+  console.LowIntensity();
+  for (int row = 9; row <= 16; ++row) WriteAt(console, list.itemColumn, row, list.items[row - 9]);
+  WriteAt(console, 36, 17, list.exitLine);
+  console.MoveCursor(list.promptColumn, 25);
+  console.HighIntensity();
+  console.SetColour(142);
+  console.Write(list.prompt);
+  console.SetColour(15);
+}
+
+// Draws the edit screen up to the point where the editor takes over, in
+// white.
+void ShowEditScreen(Console& console, const EditScreen& screen, unsigned char name,
+                    const ShortText& slot) {
+  console.ClearWindow();
+  console.MoveCursor(34, 1);
+  console.HighIntensity();
+  console.SetColour(15);
+  console.Write(screen.title);
+  console.LowIntensity();
+  console.SetColour(14);
+  console.MoveCursor(1, 5);
+  console.Write(AsText(name));
+  console.Write("=");
+  console.Write(slot);
+  console.HighIntensity();
+  console.SetColour(142);
+  console.MoveCursor(1, 13);
+  console.Write("ENTER NEW VALUE FOR ");
+  console.Write(AsText(name));
+  console.Write(" BELOW>");
+  WriteAt(console, screen.abortColumn, 25, screen.abortLine);
+  console.SetColour(15);
+}
+
+// The tone marks every wait for a menu key, the first one included.
+int ReadMenuKey(Console& console) {
+  console.Tone(110, 20, console::ToneKind::Wait);
+  return console.GetKey();
+}
+
+}  // namespace
+
+void ShowVariableMenu(Console& console) { ShowList(console, VariableList); }
+void ShowFormulaMenu(Console& console) { ShowList(console, FormulaList); }
+
+void VariableEditScreen(Console& console, unsigned char name, ShortText& slot) {
+  ShowEditScreen(console, VariableEdit, name, slot);
+  EditValue(console, EditColumn, EditRow, ShortText::Capacity, slot, LabelColumn, LabelRow, name);
+}
+
+void FormulaEditScreen(Console& console, unsigned char name, ShortText& slot) {
+  ShowEditScreen(console, FormulaEdit, name, slot);
+  EditFormula(console, EditColumn, EditRow, ShortText::Capacity, slot, LabelColumn, LabelRow,
+              name);
+}
+
+// Only this menu takes its letters in either case.
+void VariableMenu(Console& console, ProgramState& state) {
+  for (;;) {
+    ShowVariableMenu(console);
+    state.MenuKey = ' ';
+    int key = ReadMenuKey(console);
+    if (key >= 'a' && key <= 'z') key -= 'a' - 'A';
+    state.MenuKey = static_cast<unsigned char>(key);
+    if (state.MenuKey == 'I') return;
+    if (state.MenuKey >= 'A' && state.MenuKey <= 'H') {
+      VariableEditScreen(console, state.MenuKey, state.Variables[state.MenuKey - 'A']);
+    }
+  }
+}
+
+void FormulaMenu(Console& console, ProgramState& state) {
+  for (;;) {
+    ShowFormulaMenu(console);
+    state.MenuKey = ' ';
+    state.MenuKey = static_cast<unsigned char>(ReadMenuKey(console));
+    if (state.MenuKey == '9') return;
+    if (state.MenuKey >= '1' && state.MenuKey <= '8') {
+      FormulaEditScreen(console, state.MenuKey, state.Formulas[state.MenuKey - '1']);
+    }
+  }
+}
 
 }  // namespace velmora
