@@ -1,0 +1,200 @@
+#include "evaluator/editors.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "console/scripted_terminal.h"
+
+namespace {
+
+using console::ScriptedTerminal;
+using console::ToneKind;
+
+enum class Editor { Value, Formula };
+
+std::string EditorName(const ::testing::TestParamInfo<Editor>& editor) {
+  return editor.param == Editor::Value ? "Value" : "Formula";
+}
+
+// Runs the editor as the edit screens do: text from column 1 of row 14,
+// label at column 34 of row 13, up to 255 characters.
+void EditAt14(console::Console& console, Editor editor, ShortText& slot, unsigned char name) {
+  if (editor == Editor::Value) {
+    velmora::EditValue(console, 1, 14, 255, slot, 34, 13, name);
+  } else {
+    velmora::EditFormula(console, 1, 14, 255, slot, 34, 13, name);
+  }
+}
+
+class EditorTest : public ::testing::Test {
+ protected:
+  void Edit(Editor editor, unsigned char name = 'A') { EditAt14(console, editor, slot, name); }
+
+  std::string Row(int row) const { return console.screen().Row(row); }
+  char At(int column, int row) const {
+    return static_cast<char>(console.screen().At(column, row).character);
+  }
+  // The label row as it stood when the editor waited for its n-th key.
+  std::string LabelAtKey(std::size_t key) const {
+    return terminal.ScreensAtKeys().at(key).Row(13).substr(33, 16);
+  }
+
+  ScriptedTerminal terminal;
+  console::Console console{terminal};
+  ShortText slot = "old";
+};
+
+// What each editor stores for a typed code, or nothing for a refused one.
+std::string Stored(Editor editor, int code) {
+  std::string_view accepted = editor == Editor::Value ? "+-.0123456789"
+                                                      : "!()*+-/ABCDEFGHabcdefghRSrs";
+  if (accepted.find(static_cast<char>(code)) == std::string_view::npos) return "";
+  if (editor == Editor::Formula && (code == 's' || code == 'S')) return "\xFD";
+  if (editor == Editor::Formula && (code == 'r' || code == 'R')) return "\xAB";
+  return std::string(1, static_cast<char>(code));
+}
+
+class EveryCodeTest : public ::testing::TestWithParam<Editor> {};
+
+TEST_P(EveryCodeTest, LetsThroughOnlyItsCharactersAndSoundsTheToneForTheRest) {
+  int acceptedCount = 0;
+  for (int code = 1; code <= 255; ++code) {
+    if (code == console::key::Enter || code == console::key::Escape ||
+        code == console::key::Backspace) {
+      continue;
+    }
+    SCOPED_TRACE("code " + std::to_string(code));
+    ScriptedTerminal keys;
+    console::Console fresh{keys};
+    ShortText edited = "old";
+    keys.Key(code).Type("\r");
+    EditAt14(fresh, GetParam(), edited, 'A');
+    std::string expected = Stored(GetParam(), code);
+    acceptedCount += !expected.empty();
+    EXPECT_EQ(edited.view(), expected);
+    EXPECT_EQ(std::string(1, static_cast<char>(fresh.screen().At(1, 14).character)),
+              expected.empty() ? " " : expected);
+    EXPECT_EQ(fresh.screen().Row(13).substr(33, 16),
+              expected.empty() ? "length of A=0   " : "length of A=1   ");
+    if (expected.empty()) {
+      ASSERT_EQ(keys.Tones().size(), 1u);
+      EXPECT_EQ(keys.Tones()[0], (console::ToneRecord{880, 15, ToneKind::Refusal, 1}));
+    } else {
+      EXPECT_TRUE(keys.Tones().empty());
+    }
+  }
+  EXPECT_EQ(acceptedCount, GetParam() == Editor::Value ? 13 : 27);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editors, EveryCodeTest,
+                         ::testing::Values(Editor::Value, Editor::Formula),
+                         EditorName);
+
+class BothEditorsTest : public EditorTest, public ::testing::WithParamInterface<Editor> {};
+
+INSTANTIATE_TEST_SUITE_P(Editors, BothEditorsTest,
+                         ::testing::Values(Editor::Value, Editor::Formula),
+                         EditorName);
+
+TEST_P(BothEditorsTest, EnterAsTheFirstKeyEmptiesTheSlotWithoutALabel) {
+  terminal.Type("\r");
+  Edit(GetParam());
+  EXPECT_EQ(slot, "");
+  EXPECT_EQ(Row(13), std::string(80, ' '));
+}
+
+TEST_P(BothEditorsTest, EscLeavesTheSlotAsItWasAndTheTypedTextOnTheScreen) {
+  terminal.Type("--\x1b");
+  Edit(GetParam());
+  EXPECT_EQ(slot, "old");
+  EXPECT_EQ(Row(14).substr(0, 3), "-- ");
+}
+
+TEST_P(BothEditorsTest, TheLabelIsBlankUntilTheFirstKeyAndThenFollowsEveryKey) {
+  // Backspace on the empty text is refused but still shows the length.
+  terminal.Type("\b++x\b\r");
+  Edit(GetParam(), '7');
+  EXPECT_EQ(LabelAtKey(0), std::string(16, ' '));
+  EXPECT_EQ(LabelAtKey(1), "length of 7=0   ");
+  EXPECT_EQ(LabelAtKey(3), "length of 7=2   ");
+  EXPECT_EQ(LabelAtKey(4), "length of 7=2   ") << "a refused key";
+  EXPECT_EQ(LabelAtKey(5), "length of 7=1   ");
+  EXPECT_EQ(slot, "+");
+  EXPECT_EQ(terminal.Tones().size(), 2u);
+  // The cursor waits behind the number.
+  EXPECT_EQ(terminal.ScreensAtKeys().at(5).ScreenColumn(), 47);
+  EXPECT_EQ(terminal.ScreensAtKeys().at(5).ScreenRow(), 13);
+}
+
+TEST_P(BothEditorsTest, WrapsToTheNextRowAfterColumn80AndBackspacesBackAcrossIt) {
+  terminal.Type(std::string(80, '-') + "+");  // the 81st character goes to row 15
+  terminal.Type("\b");
+  terminal.Type("\b");
+  terminal.Type("\r");
+  Edit(GetParam());
+  const console::Screen& afterWrap = terminal.ScreensAtKeys().at(81);
+  EXPECT_EQ(afterWrap.Row(14), std::string(80, '-'));
+  EXPECT_EQ(afterWrap.Row(15).substr(0, 2), "+ ");
+  EXPECT_EQ(afterWrap.Row(13).substr(33, 16), "length of A=81  ");
+
+  const console::Screen& afterOneBackspace = terminal.ScreensAtKeys().at(82);
+  EXPECT_EQ(afterOneBackspace.Row(15).substr(0, 1), " ");
+  EXPECT_EQ(afterOneBackspace.Row(14), std::string(80, '-'));
+
+  EXPECT_EQ(Row(14), std::string(79, '-') + " ");
+  EXPECT_EQ(slot, std::string(79, '-'));
+  EXPECT_TRUE(terminal.Tones().empty());
+}
+
+TEST_P(BothEditorsTest, TheLabelWipesTheThirdDigitWhenTheLengthFallsTo99) {
+  terminal.Type(std::string(100, '+')).Type("\b\r");
+  Edit(GetParam());
+  EXPECT_EQ(LabelAtKey(100), "length of A=100 ");
+  EXPECT_EQ(Row(13).substr(33, 16), "length of A=99  ");
+  EXPECT_EQ(slot.size(), 99u);
+}
+
+TEST_P(BothEditorsTest, The255thCharacterEndsTheEditorAndStoresAllOfThem) {
+  terminal.Type(std::string(255, '-')).Type("\x1b");
+  Edit(GetParam());
+  EXPECT_EQ(slot, std::string(255, '-'));
+  EXPECT_EQ(terminal.KeysLeft(), 1u) << "the Esc after the 255th character is not read";
+  EXPECT_EQ(Row(13).substr(33, 16), "length of A=255 ");
+  EXPECT_EQ(Row(17), std::string(15, '-') + std::string(65, ' '));
+}
+
+TEST_F(EditorTest, TheFormulaEditorStoresSAsSquareAndRAsSquareRoot) {
+  terminal.Type("sSrRaA(h)\r");
+  Edit(Editor::Formula);
+  EXPECT_EQ(slot, "\xFD\xFD\xAB\xAB" "aA(h)");
+  EXPECT_EQ(Row(14).substr(0, 10), "\xFD\xFD\xAB\xAB" "aA(h) ");
+}
+
+TEST_F(EditorTest, AKeyWithoutACharacterIsRefusedThenTakenAsItsScanCode) {
+  // Insert is "R", Delete "S", Home "G", Up "H"; Page Up ("I") is refused.
+  terminal.Press(console::scan::Insert)
+      .Press(console::scan::Delete)
+      .Press(console::scan::Home)
+      .Press(console::scan::Up)
+      .Press(console::scan::PageUp)
+      .Type("\r");
+  Edit(Editor::Formula);
+  EXPECT_EQ(slot, "\xAB\xFD" "GH");
+  ASSERT_EQ(terminal.Tones().size(), 6u);
+  for (const console::ToneRecord& tone : terminal.Tones()) {
+    EXPECT_EQ(tone.hertz, 880);
+    EXPECT_EQ(tone.milliseconds, 15);
+    EXPECT_EQ(tone.kind, ToneKind::Refusal);
+  }
+}
+
+TEST_F(EditorTest, TheValueEditorRefusesBothCodesOfALetterScanCode) {
+  terminal.Press(console::scan::Home).Type("5\r");
+  Edit(Editor::Value);
+  EXPECT_EQ(slot, "5");
+  EXPECT_EQ(terminal.Tones().size(), 2u);
+}
+
+}  // namespace
