@@ -103,7 +103,8 @@ bool ResolveLinks(std::filesystem::path& path) {
   return false;
 }
 
-// Devices and pipes are written as they are, as any program would.
+// A device or a pipe of that name is no file to replace: the lines are
+// written to it directly (to /dev/null, say).
 bool WriteInPlace(const std::filesystem::path& path, std::string_view lines) {
   int descriptor = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (descriptor < 0) return false;
