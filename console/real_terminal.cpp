@@ -56,8 +56,9 @@ constexpr int SpeakerClockHertz = 1193180;
 
 // Bytes for the terminal, in a fixed buffer: a handler can neither allocate
 // nor rely on an object that static destruction may already have ended.
+template <std::size_t Capacity>
 struct TerminalBytes {
-  std::array<char, 512> data{};
+  std::array<char, Capacity> data{};
   std::size_t size = 0;
   void Append(std::string_view bytes) {
     for (char byte : bytes) {
@@ -68,14 +69,19 @@ struct TerminalBytes {
 
 volatile std::sig_atomic_t terminalTaken = 0;  // the terminal is in the program's modes
 volatile std::sig_atomic_t screenShown = 0;    // a screen has been drawn on it
+volatile std::sig_atomic_t lastUsedRow = 0;    // the lowest row of it that shows anything
 volatile std::sig_atomic_t suspendRequested = 0;
 struct termios shellModes;
-TerminalBytes resetBytes;       // attributes, colours, cursor and keypad as a shell expects
-TerminalBytes belowModelBytes;  // the cursor to the start of the line below the model
+// Attributes, colours, cursor and keypad as a shell expects them.
+TerminalBytes<512> resetBytes;
+// [row]: the cursor to the start of the line below that row of the model
+// ([0]: to the top), where the shell's prompt will come.
+std::array<TerminalBytes<32>, ScreenRows + 1> belowRowBytes;
 
 constexpr std::array EndingSignals = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
 
-void WriteAll(const TerminalBytes& bytes) {
+template <std::size_t Capacity>
+void WriteAll(const TerminalBytes<Capacity>& bytes) {
   std::size_t written = 0;
   while (written < bytes.size) {
     ssize_t count = write(STDOUT_FILENO, bytes.data.data() + written, bytes.size - written);
@@ -89,7 +95,7 @@ void GiveBackFromHandler() {
   if (!terminalTaken) return;
   terminalTaken = 0;
   WriteAll(resetBytes);
-  if (screenShown) WriteAll(belowModelBytes);
+  if (screenShown) WriteAll(belowRowBytes[static_cast<std::size_t>(lastUsedRow)]);
   tcsetattr(STDOUT_FILENO, TCSANOW, &shellModes);
 }
 
@@ -168,17 +174,21 @@ void PrepareBytesForHandlers() {
   for (const char* name : {"sgr0", "op", "cnorm", "rmkx"}) {
     resetBytes.Append(CapabilityBytes(name));
   }
-  // The cursor goes to the model's last row, and a line end takes it to
-  // the row below; on a terminal of exactly 25 rows this scrolls one line.
-  belowModelBytes.Append(CursorMoveBytes(ScreenRows - 1, 0));
-  belowModelBytes.Append("\r\n");
+  // The cursor goes to the row, and a line end takes it to the row below:
+  // below the model's last row, a terminal of exactly 25 rows scrolls one
+  // line for the prompt.
+  belowRowBytes[0].Append(CursorMoveBytes(0, 0));
+  for (int row = 1; row <= ScreenRows; ++row) {
+    belowRowBytes[static_cast<std::size_t>(row)].Append(CursorMoveBytes(row - 1, 0));
+    belowRowBytes[static_cast<std::size_t>(row)].Append("\r\n");
+  }
 }
 
 // Takes the terminal for the program (its modes, keypad, screen) and gives
 // it back as it was, once, on every way out: Exit and the end of main
 // (GiveBack, the destructor), std::exit from anywhere (an atexit handler),
 // ending signals and aborts (the handlers above). The last screen stays, and
-// the cursor is left on the line below it for the shell's prompt.
+// the cursor is left on the line below what it shows, for the shell's prompt.
 class TerminalGuard {
  public:
   explicit TerminalGuard(std::string_view programName);
@@ -216,7 +226,7 @@ TerminalGuard::TerminalGuard(std::string_view programName) {
   // signals that nobody handles yet.
   HandleSignals();
   SignalHold hold;
-  use_env(FALSE);  // the size the terminal reports, not a stale LINES or COLUMNS
+  use_tioctl(TRUE);  // the size the terminal reports, not a stale LINES or COLUMNS
   if (newterm(nullptr, stdout, stdin) == nullptr) {
     const char* type = std::getenv("TERM");
     Refuse(programName, std::string("cannot use this terminal (TERM=") +
@@ -245,7 +255,7 @@ void TerminalGuard::Leave() {
   if (!terminalTaken) return;
   terminalTaken = 0;
   endwin();
-  if (screenShown) WriteAll(belowModelBytes);
+  if (screenShown) WriteAll(belowRowBytes[static_cast<std::size_t>(lastUsedRow)]);
 }
 
 void TerminalGuard::Suspend() {
@@ -280,6 +290,19 @@ bool SoundSpeaker(int hertz, int milliseconds) {
   return ioctl(STDOUT_FILENO, KDMKTONE, (duration << 16) | period) == 0;
 }
 
+// The lowest row that shows anything (0 for none): when the program ends,
+// the shell's prompt comes below it, so the whole last screen stays in
+// view and nothing of it is written over.
+int LastUsedRow(const Screen& screen) {
+  for (int row = ScreenRows; row >= 1; --row) {
+    for (int column = 1; column <= ScreenColumns; ++column) {
+      std::uint8_t character = screen.At(column, row).character;
+      if (character != ' ' && character != 0) return row;
+    }
+  }
+  return 0;
+}
+
 // Standard input no longer a terminal: it was hung up while hang-ups are
 // ignored (nohup).
 bool InputGone() {
@@ -299,6 +322,7 @@ class NcursesTerminal final : public Terminal {
     Draw(screen);
     refresh();
     screenShown = 1;
+    lastUsedRow = LastUsedRow(screen);
   }
 
   KeyPress ReadKey(const Screen& screen) override {

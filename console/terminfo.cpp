@@ -2,6 +2,7 @@
 
 #include <curses.h>
 #include <term.h>
+#include <unistd.h>
 
 namespace console {
 
@@ -30,12 +31,19 @@ std::string Bytes(const char* value) {
 }  // namespace
 
 void StayOnMainScreen() {
-  // newterm has put the switch into ncurses' output buffer, not yet sent;
-  // its inverse goes right behind it, so the terminal never shows the
+  // newterm has queued the switch to the alternate screen in its output.
+  // curs_set sends that output at once, and the way back goes right
+  // behind it, before anything is drawn: the terminal never shows the
   // alternate screen.
-  if (exit_ca_mode != nullptr) putp(exit_ca_mode);
-  enter_ca_mode = nullptr;
-  exit_ca_mode = nullptr;
+  std::string back = Bytes(tigetstr("rmcup"));
+  curs_set(1);
+  if (!back.empty() && write(STDOUT_FILENO, back.data(), back.size()) < 0) return;
+  // ncurses sends these from its own copy of the terminal's description,
+  // the one tigetstr gives (changing the copy <term.h> names would do
+  // nothing); emptied, they send nothing after a suspend or at the end.
+  for (char* value : {tigetstr("smcup"), tigetstr("rmcup")}) {
+    if (Present(value)) value[0] = '\0';
+  }
 }
 
 std::string CapabilityBytes(const char* name) { return Bytes(tigetstr(name)); }
