@@ -228,6 +228,8 @@ TmuxSession::Position TmuxSession::Cursor() const {
   return cursor;
 }
 
+bool TmuxSession::BellRang() const { return Query("#{window_bell_flag}") == "1"; }
+
 bool TmuxSession::Exited() const { return Query("#{pane_dead}") == "1"; }
 
 std::optional<int> TmuxSession::WaitForExit(std::chrono::milliseconds limit) {

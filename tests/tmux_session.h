@@ -117,6 +117,9 @@ class TmuxSession {
   std::optional<int> WaitForExit(std::chrono::milliseconds limit = DefaultWait);
   bool Exited() const;
 
+  // Whether the terminal's bell has rung since the session started.
+  bool BellRang() const;
+
   // Sends a signal to the terminal's foreground process group, as the
   // terminal itself does for Ctrl-C.
   void Signal(int signalNumber);

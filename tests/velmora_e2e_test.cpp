@@ -3,9 +3,9 @@
 
 #include <signal.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "tests/tmux_session.h"
@@ -53,6 +53,22 @@ bool ShowsMainMenu(const TmuxSession::Rows& rows, int shift = 0) {
 bool ShowsMainMenuNow(const TmuxSession::Rows& rows) { return ShowsMainMenu(rows); }
 
 std::string Path(const std::filesystem::path& path) { return path.string(); }
+
+// "Runtime error NNN at UUUU:LLLL.", the location as two four-digit
+// hexadecimal numbers.
+bool IsRunTimeErrorReport(std::string_view row, std::string_view code) {
+  std::string start = "Runtime error " + std::string(code) + " at ";
+  if (row.size() != start.size() + 10 || !row.starts_with(start) || !row.ends_with(".")) {
+    return false;
+  }
+  std::string_view location = row.substr(start.size(), 9);
+  for (std::size_t i = 0; i < location.size(); ++i) {
+    bool hexadecimal = std::isdigit(static_cast<unsigned char>(location[i])) ||
+                       (location[i] >= 'A' && location[i] <= 'F');
+    if (i == 4 ? location[i] != ':' : !hexadecimal) return false;
+  }
+  return true;
+}
 
 // A shell in the session whose terminal modes are noted before a program
 // starts, so that the test can tell whether the program gave them back.
@@ -113,6 +129,19 @@ TEST(VelmoraMainMenu, ShowsEveryTextAtItsPlaceWithTheCursorBehindThePrompt) {
   }
   EXPECT_TRUE(ShowsMainMenu(rows)) << Describe(rows);
   EXPECT_EQ(session.Cursor(), (TmuxSession::Position{65, 25}));
+}
+
+// Keys that are no choice only redraw the menu; its tone before every key
+// marks a wait and must not ring the terminal's bell.
+TEST(VelmoraMainMenu, KeysThatAreNoChoiceKeepItAndItsToneRingsNoBell) {
+  TemporaryDirectory directory;
+  TmuxSession session({ProgramPath("velmora")}, directory.path());
+  ASSERT_TRUE(session.WaitUntil(ShowsMainMenuNow, "the main menu"));
+  for (const char* key : {"0", "7", "x", "Enter", "Escape", "F1", "Up"}) session.Press(key);
+  session.Type("6");
+  EXPECT_EQ(session.WaitForExit(), 0);
+  EXPECT_TRUE(ShowsMainMenu(session.Screen(), 1)) << Describe(session.Screen());
+  EXPECT_FALSE(session.BellRang());
 }
 
 // On a terminal of eight colours the bright ones show in bold; one of
@@ -227,9 +256,7 @@ TEST(VelmoraStart, StopsWithRuntimeError5WhenTheLogCannotBeCreated) {
   ASSERT_TRUE(run.session().WaitUntil(
       [](const TmuxSession::Rows& rows) { return rows[1] == "$"; }, "the prompt below the report"));
   TmuxSession::Rows screen = run.session().Screen();
-  EXPECT_TRUE(std::regex_match(screen[0],
-                               std::regex("Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\.")))
-      << Describe(screen);
+  EXPECT_TRUE(IsRunTimeErrorReport(screen[0], "005")) << Describe(screen);
   for (std::size_t row = 2; row < screen.size(); ++row) EXPECT_EQ(screen[row], "") << Describe(screen);
   EXPECT_TRUE(run.EndedWith(5));
 }
