@@ -239,6 +239,9 @@ TerminalGuard::TerminalGuard(std::string_view programName) {
   keypad(stdscr, TRUE);
   set_escdelay(EscapeDelayMilliseconds);
   timeout(KeyPollMilliseconds);
+  // Every update is drawn in full even with keys waiting: ncurses would
+  // otherwise put it off, and the last one before an end could be lost.
+  typeahead(-1);
   PrepareBytesForHandlers();
   terminalTaken = 1;
   active = this;
