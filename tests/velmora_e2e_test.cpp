@@ -77,6 +77,9 @@ class ShellRun {
   explicit ShellRun(TmuxOptions options = {})
       : session_(TmuxSession::Shell(directory_.path(), options)),
         modesBefore_(Path(notes_.path() / "modes.before")) {
+    // Keys typed before the shell has started would be echoed out of turn.
+    EXPECT_TRUE(session_.WaitUntil([](const TmuxSession::Rows& rows) { return rows[0] == "$"; },
+                                   "the shell's first prompt"));
     session_.TypeLine("stty -g >" + modesBefore_);
     EXPECT_TRUE(session_.WaitUntil([](const TmuxSession::Rows& rows) { return rows[1] == "$"; },
                                    "the shell's second prompt"));
