@@ -271,6 +271,41 @@ void TmuxSession::Resize(int columns, int rows) {
   rows_ = rows;
 }
 
+ShellRun::ShellRun(TmuxOptions options)
+    : session_(TmuxSession::Shell(directory_.path(), options)),
+      modesBefore_((notes_.path() / "modes.before").string()) {
+  // Keys typed before the shell has started would be echoed out of turn.
+  EXPECT_TRUE(session_.WaitUntil([](const TmuxSession::Rows& rows) { return rows[0] == "$"; },
+                                 "the shell's first prompt"));
+  session_.TypeLine("stty -g >" + modesBefore_);
+  EXPECT_TRUE(session_.WaitUntil([](const TmuxSession::Rows& rows) { return rows[1] == "$"; },
+                                 "the shell's second prompt"));
+}
+
+::testing::AssertionResult ShellRun::EndedWith(int status) {
+  // Keys typed before the shell is back could go to the program.
+  ::testing::AssertionResult prompt = session_.WaitUntil(
+      [&](const TmuxSession::Rows& rows) {
+        TmuxSession::Position cursor = session_.Cursor();
+        return cursor.column == 3 && cursor.row >= 1 &&
+               cursor.row <= static_cast<int>(rows.size()) &&
+               rows[static_cast<std::size_t>(cursor.row - 1)] == "$";
+      },
+      "the shell's prompt");
+  if (!prompt) return prompt;
+  std::string said = "status=" + std::to_string(status) + " modes=same";
+  session_.TypeLine("echo status=$? modes=$(stty -g | cmp -s - " + modesBefore_ +
+                    " && echo same || echo changed)");
+  return session_.WaitUntil(
+      [&](const TmuxSession::Rows& rows) {
+        for (const std::string& row : rows) {
+          if (row == said) return true;
+        }
+        return false;
+      },
+      "\"" + said + "\" on a row of its own");
+}
+
 int ColumnOf(std::string_view row, std::string_view text) {
   std::size_t at = row.find(text);
   if (at == std::string_view::npos) return 0;

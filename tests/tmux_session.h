@@ -113,7 +113,10 @@ class TmuxSession {
 
   // Waits for the session's command to end and gives its exit status
   // (128 + the signal's number if a signal ended it, as a shell says it);
-  // nothing if it did not end within the limit. Its last screen stays.
+  // nothing if it did not end within the limit. Its last screen stays, but
+  // its very last output may come a moment after: wait for what it shows
+  // rather than read the screen at once. (A shell session, where the
+  // terminal stays open, has no such delay.)
   std::optional<int> WaitForExit(std::chrono::milliseconds limit = DefaultWait);
   bool Exited() const;
 
@@ -136,6 +139,35 @@ class TmuxSession {
 
   std::string socket_;
   int rows_ = 25;
+};
+
+// A shell session for tests that start a program from a shell and then use
+// the terminal: the terminal's modes are noted before the program starts,
+// so that the test can tell whether the program gave them back.
+//
+//   e2e::ShellRun run;
+//   run.Start(e2e::ProgramPath("velmora"));
+//   ...
+//   EXPECT_TRUE(run.EndedWith(0));  // its status, and the modes as before
+class ShellRun {
+ public:
+  explicit ShellRun(TmuxOptions options = {});
+  // Types the command line and Enter at the shell's prompt.
+  void Start(const std::string& commandLine) { session_.TypeLine(commandLine); }
+  // Waits for the shell's prompt, then asks the shell for the last
+  // command's exit status and whether the terminal's modes are those it
+  // had at the start; success when it says both as expected.
+  ::testing::AssertionResult EndedWith(int status);
+
+  TmuxSession& session() { return session_; }
+  // The shell's working directory, empty at the start.
+  const std::filesystem::path& directory() const { return directory_.path(); }
+
+ private:
+  TemporaryDirectory directory_;
+  TemporaryDirectory notes_;  // kept apart, so the program's directory holds only its own files
+  TmuxSession session_;
+  std::string modesBefore_;
 };
 
 // The column (from 1, counting characters) where `text` first starts in

@@ -15,6 +15,7 @@ namespace {
 using e2e::ColumnOf;
 using e2e::Describe;
 using e2e::ProgramPath;
+using e2e::ShellRun;
 using e2e::TemporaryDirectory;
 using e2e::TmuxOptions;
 using e2e::TmuxSession;
@@ -52,8 +53,6 @@ bool ShowsMainMenu(const TmuxSession::Rows& rows, int shift = 0) {
 
 bool ShowsMainMenuNow(const TmuxSession::Rows& rows) { return ShowsMainMenu(rows); }
 
-std::string Path(const std::filesystem::path& path) { return path.string(); }
-
 // "Runtime error NNN at UUUU:LLLL.", the location as two four-digit
 // hexadecimal numbers.
 bool IsRunTimeErrorReport(std::string_view row, std::string_view code) {
@@ -70,61 +69,10 @@ bool IsRunTimeErrorReport(std::string_view row, std::string_view code) {
   return true;
 }
 
-// A shell in the session whose terminal modes are noted before a program
-// starts, so that the test can tell whether the program gave them back.
-class ShellRun {
- public:
-  explicit ShellRun(TmuxOptions options = {})
-      : session_(TmuxSession::Shell(directory_.path(), options)),
-        modesBefore_(Path(notes_.path() / "modes.before")) {
-    // Keys typed before the shell has started would be echoed out of turn.
-    EXPECT_TRUE(session_.WaitUntil([](const TmuxSession::Rows& rows) { return rows[0] == "$"; },
-                                   "the shell's first prompt"));
-    session_.TypeLine("stty -g >" + modesBefore_);
-    EXPECT_TRUE(session_.WaitUntil([](const TmuxSession::Rows& rows) { return rows[1] == "$"; },
-                                   "the shell's second prompt"));
-  }
-
-  void StartVelmora() { session_.TypeLine(ProgramPath("velmora")); }
-
-  // Asks the shell for the program's exit status and whether the terminal's
-  // modes are those it had before; true when it says both as expected.
-  ::testing::AssertionResult EndedWith(int status) {
-    // Keys typed before the shell is back could go to the program.
-    ::testing::AssertionResult prompt = session_.WaitUntil(
-        [&](const TmuxSession::Rows& rows) {
-          TmuxSession::Position cursor = session_.Cursor();
-          return cursor.column == 3 && rows[static_cast<std::size_t>(cursor.row - 1)] == "$";
-        },
-        "the shell's prompt");
-    if (!prompt) return prompt;
-    std::string said = "status=" + std::to_string(status) + " modes=same";
-    session_.TypeLine("echo status=$? modes=$(stty -g | cmp -s - " + modesBefore_ +
-                      " && echo same || echo changed)");
-    return session_.WaitUntil(
-        [&](const TmuxSession::Rows& rows) {
-          for (const std::string& row : rows) {
-            if (row == said) return true;
-          }
-          return false;
-        },
-        "\"" + said + "\" on a row of its own");
-  }
-
-  TmuxSession& session() { return session_; }
-  const std::filesystem::path& directory() const { return directory_.path(); }
-
- private:
-  TemporaryDirectory directory_;
-  TemporaryDirectory notes_;  // kept apart, so the program's directory holds only its own files
-  TmuxSession session_;
-  std::string modesBefore_;
-};
-
 TEST(VelmoraMainMenu, ShowsEveryTextAtItsPlaceWithTheCursorBehindThePrompt) {
   TemporaryDirectory directory;
   TmuxSession session({ProgramPath("velmora")}, directory.path());
-  ASSERT_TRUE(session.WaitForText("6---STOP!"));
+  ASSERT_TRUE(session.WaitUntil(ShowsMainMenuNow, "the main menu"));
   TmuxSession::Rows rows = session.Screen();
   for (const Placed& placed : MainMenu) {
     SCOPED_TRACE(placed.text);
@@ -143,7 +91,8 @@ TEST(VelmoraMainMenu, KeysThatAreNoChoiceKeepItAndItsToneRingsNoBell) {
   for (const char* key : {"0", "7", "x", "Enter", "Escape", "F1", "Up"}) session.Press(key);
   session.Type("6");
   EXPECT_EQ(session.WaitForExit(), 0);
-  EXPECT_TRUE(ShowsMainMenu(session.Screen(), 1)) << Describe(session.Screen());
+  EXPECT_TRUE(session.WaitUntil([](const TmuxSession::Rows& rows) { return ShowsMainMenu(rows, 1); },
+                                "the main menu, moved up a row for the prompt"));
   EXPECT_FALSE(session.BellRang());
 }
 
@@ -181,7 +130,7 @@ class VelmoraEnd : public ::testing::TestWithParam<int> {};
 TEST_P(VelmoraEnd, SixLeavesTheMenuWithThePromptBelowAndTheTerminalAsItWas) {
   int rows = GetParam();
   ShellRun run(TmuxOptions{.rows = rows});
-  run.StartVelmora();
+  run.Start(ProgramPath("velmora"));
   ASSERT_TRUE(run.session().WaitUntil(ShowsMainMenuNow, "the main menu"));
   run.session().Type("6");
 
@@ -208,7 +157,7 @@ TEST(VelmoraStart, EmptiesTheLogOfAnEarlierRun) {
     std::ofstream earlier(run.directory() / "velmora.out");
     earlier << "a record of an earlier run\r\n";
   }
-  run.StartVelmora();
+  run.Start(ProgramPath("velmora"));
   ASSERT_TRUE(run.session().WaitForText("6---STOP!"));
   run.session().Type("6");
   EXPECT_TRUE(run.EndedWith(0));
@@ -224,15 +173,15 @@ class VelmoraSmallTerminal : public ::testing::TestWithParam<SmallTerminal> {};
 
 TEST_P(VelmoraSmallTerminal, RefusesToStartAndSaysWhatItNeeds) {
   SmallTerminal size = GetParam();
-  TemporaryDirectory directory;
-  TmuxSession session({ProgramPath("velmora")}, directory.path(),
-                      TmuxOptions{.columns = size.columns, .rows = size.rows});
-  EXPECT_EQ(session.WaitForExit(), 1);
-  std::string found = std::to_string(size.columns) + "x" + std::to_string(size.rows);
-  TmuxSession::Rows screen = session.Screen();
-  EXPECT_EQ(screen[0], "velmora: needs a terminal of at least 80x25, this one is " + found)
-      << Describe(screen);
-  EXPECT_FALSE(std::filesystem::exists(directory.path() / "velmora.out"));
+  ShellRun run(TmuxOptions{.columns = size.columns, .rows = size.rows});
+  run.Start(ProgramPath("velmora"));
+  std::string refusal = "velmora: needs a terminal of at least 80x25, this one is " +
+                        std::to_string(size.columns) + "x" + std::to_string(size.rows);
+  EXPECT_TRUE(run.session().WaitUntil(
+      [&](const TmuxSession::Rows& rows) { return rows[2] == refusal; },
+      "\"" + refusal + "\" below the command"));
+  EXPECT_TRUE(run.EndedWith(1));
+  EXPECT_FALSE(std::filesystem::exists(run.directory() / "velmora.out"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, VelmoraSmallTerminal,
@@ -255,7 +204,7 @@ TEST(VelmoraStart, RefusesWhenStandardInputIsNoTerminal) {
 TEST(VelmoraStart, StopsWithRuntimeError5WhenTheLogCannotBeCreated) {
   ShellRun run;
   std::filesystem::create_directory(run.directory() / "velmora.out");
-  run.StartVelmora();
+  run.Start(ProgramPath("velmora"));
   ASSERT_TRUE(run.session().WaitUntil(
       [](const TmuxSession::Rows& rows) { return rows[1] == "$"; }, "the prompt below the report"));
   TmuxSession::Rows screen = run.session().Screen();
@@ -276,7 +225,7 @@ class VelmoraEnding : public ::testing::TestWithParam<Ending> {};
 TEST_P(VelmoraEnding, GivesTheTerminalBackAndEndsWithTheSignalsStatus) {
   Ending ending = GetParam();
   ShellRun run;
-  run.StartVelmora();
+  run.Start(ProgramPath("velmora"));
   ASSERT_TRUE(run.session().WaitUntil(ShowsMainMenuNow, "the main menu"));
   if (ending.key != nullptr) {
     run.session().Press(ending.key);
@@ -296,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VelmoraSuspend, CtrlZGivesTheTerminalBackAndFgDrawsTheMenuAgain) {
   ShellRun run;
-  run.StartVelmora();
+  run.Start(ProgramPath("velmora"));
   ASSERT_TRUE(run.session().WaitUntil(ShowsMainMenuNow, "the main menu"));
   run.session().Press("C-z");
   ASSERT_TRUE(run.session().WaitForText("Stopped"));
