@@ -17,7 +17,7 @@ void SetHeavyValues(velmora::ProgramState& state) {
   std::string longNumber;
   for (int digit = 0; digit < 120; ++digit) longNumber += static_cast<char>('1' + digit % 9);
   state.Variables[0] = ShortText(longNumber + "." + longNumber.substr(0, 40));
-  state.Variables[1] = "100";
+  state.Variables[1] = "60";
   state.Variables[2] = "7.000123";
 }
 
@@ -25,6 +25,10 @@ void BM_EvaluateHeavyFormula(benchmark::State& run) {
   velmora::ProgramState state;
   SetHeavyValues(state);
   velmora::InfixToRpn(state, HeavyFormula, state.RpnText);
+  velmora::EvaluateRpn(state, state.RpnText);
+  if (!state.TranslationValid || state.ResultText == "bad") {
+    run.SkipWithError("the heavy formula has no value");
+  }
   ShortText discarded;
   for (auto _ : run) {
     velmora::EvaluateRpn(state, state.RpnText);
