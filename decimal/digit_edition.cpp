@@ -1,1 +1,13 @@
-// filled in with the decimal library
+// The digit edition: one digit per 8-bit element; no SQUARE and no ROOT.
+
+#include "decimal/operations.inl"
+
+namespace decarith {
+
+template ShortText PLUS<Edition::Digit>(ShortText, ShortText, bool);
+template ShortText MINUS<Edition::Digit>(ShortText, ShortText, bool);
+template ShortText TIMES<Edition::Digit>(ShortText, ShortText, bool);
+template ShortText DIVIDE<Edition::Digit>(ShortText, ShortText, bool, bool);
+template ShortText FAC<Edition::Digit>(ShortText);
+
+}  // namespace decarith

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace console {
+
+// Code page 437, the character set of the screen and of every file the
+// programs write: how each byte looks, and which byte a typed character is.
+
+// The character byte `byte` shows as. The control codes 1 to 31 and 127
+// show as their glyphs (☺ to ▼, ⌂), as on the PC screen; 0 shows as a blank.
+char32_t Cp437Glyph(std::uint8_t byte);
+
+// The byte that shows as `character`, if code page 437 has it (never 0).
+// A few characters that look the same as a glyph (Greek beta for ß, micro
+// sign for µ, ohm sign for Ω) give that glyph's byte too.
+std::optional<std::uint8_t> Cp437Byte(char32_t character);
+
+}  // namespace console

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace console {
+
+// The few terminfo matters that need <term.h>, kept apart from the rest
+// because that header defines macros with everyday names (lines, columns,
+// bell). All of them need the terminal that ncurses has set up.
+
+// Keeps the programs on the terminal's main screen: undoes the switch to the
+// alternate screen that ncurses makes when it starts, and keeps it from
+// switching there or back again (after a suspend, at the end). So the last
+// screen stays visible when a program ends, with the shell prompt below it.
+// Call right after newterm, before anything is drawn.
+void StayOnMainScreen();
+
+// The bytes that send the string capability `name` (padding done), or
+// nothing when the terminal lacks it.
+std::string CapabilityBytes(const char* name);
+
+// The bytes that move the cursor to (row, column), counted from 0.
+std::string CursorMoveBytes(int row, int column);
+
+}  // namespace console

@@ -1,0 +1,35 @@
+// A small program on the real terminal for its end-to-end tests: it shows
+// every byte of code page 437 and writes the code of every key it reads.
+//
+// Rows 1 to 8: bytes 0 to 255, 32 a row, each at an odd column (1, 3, ...);
+// the bytes the screen takes as control codes (BS, BEL, LF, CR) stay blank.
+// Row 10: "keys: 0" at the start, then "key N: " and the codes GetKey gave
+// for the Nth key (0 and the scan code for a key without a character).
+// "q" ends the program with status 0, "r" sounds a refusal tone.
+
+#include <string>
+
+#include "console/real_terminal.h"
+
+int main() {
+  auto terminal = console::OpenRealTerminal("terminal_probe");
+  console::Console console(*terminal);
+  console.ClearWindow();
+  for (int byte = 0; byte < 256; ++byte) {
+    if (byte == '\b' || byte == '\a' || byte == '\n' || byte == '\r') continue;
+    console.MoveCursor(1 + (byte % 32) * 2, 1 + byte / 32);
+    char character = static_cast<char>(byte);
+    console.Write(std::string_view(&character, 1));
+  }
+  console.MoveCursor(1, 10);
+  console.Write("keys: 0");
+  for (int count = 1;; ++count) {
+    int code = console.GetKey();
+    if (code == 'q') console.Exit(0);
+    if (code == 'r') console.Tone(440, 50, console::ToneKind::Refusal);
+    std::string codes = std::to_string(code);
+    if (code == 0) codes += " " + std::to_string(console.GetKey());
+    console.MoveCursor(1, 10);
+    console.Write("key " + std::to_string(count) + ": " + codes + "          ");
+  }
+}

@@ -1,0 +1,392 @@
+#include "tests/tmux_session.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+constexpr std::chrono::milliseconds PollInterval{20};
+constexpr const char* SessionName = "e2e";
+
+struct RunResult {
+  int status = -1;
+  std::string output;  // standard output and error together
+};
+
+// Runs a program with these arguments (no shell, so nothing needs quoting),
+// standard input from /dev/null.
+RunResult Run(const std::vector<std::string>& arguments) {
+  // Started from inside tmux, the tests still get servers of their own.
+  unsetenv("TMUX");
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+  pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    int input = open("/dev/null", O_RDONLY);
+    dup2(input, STDIN_FILENO);
+    dup2(pipeEnds[1], STDOUT_FILENO);
+    dup2(pipeEnds[1], STDERR_FILENO);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipeEnds[1]);
+  RunResult result;
+  char buffer[4096];
+  for (;;) {
+    ssize_t count = read(pipeEnds[0], buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;
+    result.output.append(buffer, static_cast<std::size_t>(count));
+  }
+  close(pipeEnds[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string ShellQuote(std::string_view text) {
+  std::string quoted = "'";
+  for (char character : text) {
+    if (character == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += character;
+    }
+  }
+  return quoted + "'";
+}
+
+TmuxSession::Rows SplitRows(const std::string& text, int rows) {
+  TmuxSession::Rows result;
+  std::istringstream lines(text);
+  std::string line;
+  while (static_cast<int>(result.size()) < rows && std::getline(lines, line)) {
+    result.push_back(line);
+  }
+  result.resize(static_cast<std::size_t>(rows));
+  return result;
+}
+
+std::string UniqueSocketName() {
+  static std::atomic<int> counter{0};
+  return "velmora-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+}
+
+}  // namespace
+
+TemporaryDirectory::TemporaryDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "velmora-e2e-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string ProgramPath(std::string_view program) {
+  const char* directory = std::getenv("VELMORA_BIN_DIR");
+  std::string base = directory != nullptr ? directory : VELMORA_BIN_DIR;
+  return base + "/" + std::string(program);
+}
+
+bool HasTerminfo(const std::string& term) { return Run({"infocmp", term}).status == 0; }
+
+TmuxSession::TmuxSession(const std::vector<std::string>& command,
+                         const std::filesystem::path& directory, TmuxOptions options) {
+  std::string shellCommand = "exec";
+  for (const std::string& argument : command) shellCommand += " " + ShellQuote(argument);
+  Start(shellCommand, directory, options);
+}
+
+TmuxSession TmuxSession::Shell(const std::filesystem::path& directory, TmuxOptions options) {
+  TmuxSession session;
+  session.Start("PS1='$ ' ENV= exec /bin/sh", directory, options);
+  return session;
+}
+
+void TmuxSession::Start(const std::string& shellCommand, const std::filesystem::path& directory,
+                        const TmuxOptions& options) {
+  socket_ = UniqueSocketName();
+  rows_ = options.rows;
+  std::string size = std::to_string(options.columns) + "x" + std::to_string(options.rows);
+  // All in one go, so the options hold before the command starts: a
+  // command that ends at once keeps its screen and its status, and the
+  // window is never a status line short.
+  RunResult started = Run({
+      "tmux", "-L", socket_, "-f", "/dev/null", "start-server",
+      ";", "set-option", "-s", "default-terminal", options.term,
+      ";", "set-option", "-s", "escape-time", "0",
+      ";", "set-option", "-g", "default-shell", "/bin/sh",
+      ";", "set-option", "-g", "status", "off",
+      ";", "set-option", "-g", "default-size", size,
+      ";", "set-option", "-g", "remain-on-exit", "on",
+      // The dead pane shows no note of its own under the program's screen.
+      ";", "set-option", "-g", "remain-on-exit-format", "",
+      ";", "new-session", "-d", "-s", SessionName, "-x", std::to_string(options.columns),
+      "-y", std::to_string(options.rows), "-c", directory.string(),
+      "-e", "LC_ALL=C.UTF-8", shellCommand,
+  });
+  if (started.status != 0) {
+    throw std::runtime_error("tmux did not start: " + started.output);
+  }
+}
+
+TmuxSession::~TmuxSession() {
+  if (!socket_.empty()) Run({"tmux", "-L", socket_, "kill-server"});
+}
+
+TmuxSession::TmuxSession(TmuxSession&& other) noexcept
+    : socket_(std::move(other.socket_)), rows_(other.rows_) {
+  other.socket_.clear();
+}
+
+std::string TmuxSession::Tmux(const std::vector<std::string>& arguments) const {
+  std::vector<std::string> full = {"tmux", "-L", socket_};
+  full.insert(full.end(), arguments.begin(), arguments.end());
+  return Run(full).output;
+}
+
+std::string TmuxSession::Query(const std::string& format) const {
+  std::string value = Tmux({"display-message", "-p", "-t", SessionName, format});
+  while (!value.empty() && value.back() == '\n') value.pop_back();
+  return value;
+}
+
+void TmuxSession::Type(std::string_view text) {
+  Tmux({"send-keys", "-t", SessionName, "-l", "--", std::string(text)});
+}
+
+void TmuxSession::Press(std::string_view keyName) {
+  Tmux({"send-keys", "-t", SessionName, std::string(keyName)});
+}
+
+TmuxSession::Rows TmuxSession::Screen() const {
+  return SplitRows(Tmux({"capture-pane", "-p", "-t", SessionName}), rows_);
+}
+
+TmuxSession::Rows TmuxSession::ScreenWithColours() const {
+  return SplitRows(Tmux({"capture-pane", "-p", "-e", "-t", SessionName}), rows_);
+}
+
+::testing::AssertionResult TmuxSession::WaitUntil(const std::function<bool(const Rows&)>& condition,
+                                                  std::string_view what,
+                                                  std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    Rows rows = Screen();
+    if (condition(rows)) return ::testing::AssertionSuccess();
+    if (std::chrono::steady_clock::now() >= deadline) {
+      return ::testing::AssertionFailure()
+             << "the screen never came to show " << what << "; it shows:\n"
+             << Describe(rows);
+    }
+    std::this_thread::sleep_for(PollInterval);
+  }
+}
+
+::testing::AssertionResult TmuxSession::WaitForText(std::string_view text,
+                                                    std::chrono::milliseconds limit) {
+  std::string wanted(text);
+  return WaitUntil(
+      [&](const Rows& rows) {
+        for (const std::string& row : rows) {
+          if (row.find(wanted) != std::string::npos) return true;
+        }
+        return false;
+      },
+      "\"" + wanted + "\"", limit);
+}
+
+TmuxSession::Position TmuxSession::Cursor() const {
+  std::istringstream position(Query("#{cursor_x} #{cursor_y}"));
+  Position cursor;
+  position >> cursor.column >> cursor.row;
+  ++cursor.column;
+  ++cursor.row;
+  return cursor;
+}
+
+bool TmuxSession::BellRang() const { return Query("#{window_bell_flag}") == "1"; }
+
+bool TmuxSession::Exited() const { return Query("#{pane_dead}") == "1"; }
+
+std::optional<int> TmuxSession::WaitForExit(std::chrono::milliseconds limit) {
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    // The pane dies when its terminal closes; the status comes when tmux
+    // has reaped the process, which may be a moment later.
+    if (Exited()) {
+      std::string status = Query("#{pane_dead_status}");
+      if (!status.empty()) return std::stoi(status);
+      std::string signalNumber = Query("#{pane_dead_signal}");
+      if (!signalNumber.empty()) return 128 + std::stoi(signalNumber);  // as a shell says it
+      // A tmux built with utempter can miss the SIGCHLD of a process that
+      // ends while the pane's login record is removed, and then never
+      // reaps it; another SIGCHLD makes it look again.
+      kill(static_cast<pid_t>(std::stol(Query("#{pid}"))), SIGCHLD);
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(PollInterval);
+  }
+}
+
+void TmuxSession::Signal(int signalNumber) {
+  // The eighth field of /proc/PID/stat, after the command's name in
+  // parentheses, is the foreground process group of its terminal.
+  std::ifstream stat("/proc/" + Query("#{pane_pid}") + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string state, parent, group, session, terminal, foreground;
+  fields >> state >> parent >> group >> session >> terminal >> foreground;
+  pid_t foregroundGroup = static_cast<pid_t>(std::stol(foreground));
+  if (foregroundGroup > 0) kill(-foregroundGroup, signalNumber);
+}
+
+void TmuxSession::Resize(int columns, int rows) {
+  Tmux({"resize-window", "-t", SessionName, "-x", std::to_string(columns), "-y",
+        std::to_string(rows)});
+  rows_ = rows;
+}
+
+ShellRun::ShellRun(TmuxOptions options)
+    : session_(TmuxSession::Shell(directory_.path(), options)),
+      modesBefore_((notes_.path() / "modes.before").string()) {
+  // Keys typed before the shell has started would be echoed out of turn.
+  EXPECT_TRUE(session_.WaitUntil([](const TmuxSession::Rows& rows) { return rows[0] == "$"; },
+                                 "the shell's first prompt"));
+  session_.TypeLine("stty -g >" + modesBefore_);
+  EXPECT_TRUE(session_.WaitUntil([](const TmuxSession::Rows& rows) { return rows[1] == "$"; },
+                                 "the shell's second prompt"));
+}
+
+::testing::AssertionResult ShellRun::EndedWith(int status) {
+  // Keys typed before the shell is back could go to the program.
+  ::testing::AssertionResult prompt = session_.WaitUntil(
+      [&](const TmuxSession::Rows& rows) {
+        TmuxSession::Position cursor = session_.Cursor();
+        return cursor.column == 3 && cursor.row >= 1 &&
+               cursor.row <= static_cast<int>(rows.size()) &&
+               rows[static_cast<std::size_t>(cursor.row - 1)] == "$";
+      },
+      "the shell's prompt");
+  if (!prompt) return prompt;
+  std::string said = "status=" + std::to_string(status) + " modes=same";
+  session_.TypeLine("echo status=$? modes=$(stty -g | cmp -s - " + modesBefore_ +
+                    " && echo same || echo changed)");
+  return session_.WaitUntil(
+      [&](const TmuxSession::Rows& rows) {
+        for (const std::string& row : rows) {
+          if (row == said) return true;
+        }
+        return false;
+      },
+      "\"" + said + "\" on a row of its own");
+}
+
+int ColumnOf(std::string_view row, std::string_view text) {
+  std::size_t at = row.find(text);
+  if (at == std::string_view::npos) return 0;
+  int column = 1;
+  for (std::size_t i = 0; i < at; ++i) {
+    // UTF-8 continuation bytes belong to the character before them.
+    if ((static_cast<unsigned char>(row[i]) & 0xC0) != 0x80) ++column;
+  }
+  return column;
+}
+
+bool Style::Shows(int colour) const {
+  if (colour < 8) return foreground == colour && !bold;
+  return foreground == colour || (foreground == colour - 8 && bold);
+}
+
+namespace {
+
+// Follows the SGR sequences (ESC [ ... m) of one row from `style` up to
+// the character at `column`, or to the row's end when `column` is 0.
+Style FollowRow(Style style, std::string_view colouredRow, int column) {
+  int at = 1;
+  std::size_t i = 0;
+  while (i < colouredRow.size()) {
+    if (colouredRow[i] == '\x1b' && i + 1 < colouredRow.size() && colouredRow[i + 1] == '[') {
+      std::size_t end = colouredRow.find_first_not_of("0123456789;", i + 2);
+      if (end == std::string_view::npos) break;
+      if (colouredRow[end] == 'm') {
+        std::vector<int> codes;
+        std::istringstream parameters(std::string(colouredRow.substr(i + 2, end - i - 2)));
+        std::string code;
+        while (std::getline(parameters, code, ';')) codes.push_back(code.empty() ? 0 : std::stoi(code));
+        if (codes.empty()) codes.push_back(0);
+        for (std::size_t k = 0; k < codes.size(); ++k) {
+          int c = codes[k];
+          if (c == 0) style = Style{};
+          else if (c == 1) style.bold = true;
+          else if (c == 22) style.bold = false;
+          else if (c == 5) style.blinking = true;
+          else if (c == 25) style.blinking = false;
+          else if (c >= 30 && c <= 37) style.foreground = c - 30;
+          else if (c == 39) style.foreground = -1;
+          else if (c >= 90 && c <= 97) style.foreground = c - 90 + 8;
+          else if ((c == 38 || c == 48) && k + 2 < codes.size() && codes[k + 1] == 5) {
+            if (c == 38) style.foreground = codes[k + 2];
+            k += 2;
+          } else if ((c == 38 || c == 48) && k + 1 < codes.size() && codes[k + 1] == 2) {
+            k += 4;  // a true colour, which the programs do not use
+          }
+        }
+      }
+      i = end + 1;
+      continue;
+    }
+    if ((static_cast<unsigned char>(colouredRow[i]) & 0xC0) != 0x80) {
+      if (at == column) return style;
+      ++at;
+    }
+    ++i;
+  }
+  return style;
+}
+
+}  // namespace
+
+Style StyleAt(const TmuxSession::Rows& colouredRows, int column, int row) {
+  Style style;
+  for (int above = 1; above < row; ++above) {
+    style = FollowRow(style, colouredRows.at(static_cast<std::size_t>(above - 1)), 0);
+  }
+  return FollowRow(style, colouredRows.at(static_cast<std::size_t>(row - 1)), column);
+}
+
+std::string Describe(const TmuxSession::Rows& rows) {
+  std::string text;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::string number = std::to_string(i + 1);
+    text += std::string(3 - std::min<std::size_t>(3, number.size()), ' ') + number + "|" +
+            rows[i] + "\n";
+  }
+  return text;
+}
+
+}  // namespace e2e

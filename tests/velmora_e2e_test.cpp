@@ -1,0 +1,282 @@
+// velmora in a real terminal: the main menu as a person sees it, the end of
+// a run, and the terminal given back in a usable state on every way out.
+
+#include <signal.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/tmux_session.h"
+
+namespace {
+
+using e2e::ColumnOf;
+using e2e::Describe;
+using e2e::ProgramPath;
+using e2e::ShellRun;
+using e2e::TemporaryDirectory;
+using e2e::TmuxOptions;
+using e2e::TmuxSession;
+
+struct Placed {
+  int column;
+  int row;
+  const char* text;
+};
+
+constexpr Placed MainMenu[] = {
+    {15, 1, "velmora"},
+    {28, 10, "1---Set VARIABLE Values."},
+    {29, 11, "2---Set FORMULA Values."},
+    {29, 12, "3---LOAD Saved Values."},
+    {28, 13, "4---SAVE Current Values."},
+    {22, 14, "5---EVALUATE Formulas & Expressions."},
+    {36, 15, "6---STOP!"},
+    {15, 25, "ENTER NUMBDR WHICH CORRESPONDS TO CHOICE YOU WANT>"},
+};
+
+// Whether the rows show the main menu exactly, its texts moved up by
+// `shift` rows (a menu that scrolled when the program ended), every other
+// row from its first to its 25th blank.
+bool ShowsMainMenu(const TmuxSession::Rows& rows, int shift = 0) {
+  for (int row = 1 + shift; row <= 25; ++row) {
+    std::string expected;
+    for (const Placed& placed : MainMenu) {
+      if (placed.row == row) expected = std::string(placed.column - 1, ' ') + placed.text;
+    }
+    if (rows.at(static_cast<std::size_t>(row - 1 - shift)) != expected) return false;
+  }
+  return true;
+}
+
+bool ShowsMainMenuNow(const TmuxSession::Rows& rows) { return ShowsMainMenu(rows); }
+
+// "Runtime error NNN at UUUU:LLLL.", the location as two four-digit
+// hexadecimal numbers.
+bool IsRunTimeErrorReport(std::string_view row, std::string_view code) {
+  std::string start = "Runtime error " + std::string(code) + " at ";
+  if (row.size() != start.size() + 10 || !row.starts_with(start) || !row.ends_with(".")) {
+    return false;
+  }
+  std::string_view location = row.substr(start.size(), 9);
+  for (std::size_t i = 0; i < location.size(); ++i) {
+    bool hexadecimal = std::isdigit(static_cast<unsigned char>(location[i])) ||
+                       (location[i] >= 'A' && location[i] <= 'F');
+    if (i == 4 ? location[i] != ':' : !hexadecimal) return false;
+  }
+  return true;
+}
+
+TEST(VelmoraMainMenu, ShowsEveryTextAtItsPlaceWithTheCursorBehindThePrompt) {
+  TemporaryDirectory directory;
+  TmuxSession session({ProgramPath("velmora")}, directory.path());
+  ASSERT_TRUE(session.WaitUntil(ShowsMainMenuNow, "the main menu"));
+  TmuxSession::Rows rows = session.Screen();
+  for (const Placed& placed : MainMenu) {
+    SCOPED_TRACE(placed.text);
+    EXPECT_EQ(ColumnOf(rows[placed.row - 1], placed.text), placed.column) << Describe(rows);
+  }
+  EXPECT_TRUE(ShowsMainMenu(rows)) << Describe(rows);
+  EXPECT_EQ(session.Cursor(), (TmuxSession::Position{65, 25}));
+}
+
+// Keys that are no choice only redraw the menu; its tone before every key
+// marks a wait and must not ring the terminal's bell.
+TEST(VelmoraMainMenu, KeysThatAreNoChoiceKeepItAndItsToneRingsNoBell) {
+  TemporaryDirectory directory;
+  TmuxSession session({ProgramPath("velmora")}, directory.path());
+  ASSERT_TRUE(session.WaitUntil(ShowsMainMenuNow, "the main menu"));
+  for (const char* key : {"0", "7", "x", "Enter", "Escape", "F1", "Up"}) session.Press(key);
+  session.Type("6");
+  EXPECT_EQ(session.WaitForExit(), 0);
+  EXPECT_TRUE(session.WaitUntil([](const TmuxSession::Rows& rows) { return ShowsMainMenu(rows, 1); },
+                                "the main menu, moved up a row for the prompt"));
+  EXPECT_FALSE(session.BellRang());
+}
+
+// On a terminal of eight colours the bright ones show in bold; one of
+// sixteen shows them as they are. Both must look the same to the user.
+class VelmoraColours : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(VelmoraColours, TitleIsBrightWhiteAndThePromptBlinksInYellow) {
+  std::string term = GetParam();
+  if (!e2e::HasTerminfo(term)) GTEST_SKIP() << "no terminfo entry for " << term;
+  TemporaryDirectory directory;
+  TmuxSession session({ProgramPath("velmora")}, directory.path(), TmuxOptions{.term = term});
+  ASSERT_TRUE(session.WaitForText("6---STOP!"));
+  TmuxSession::Rows coloured = session.ScreenWithColours();
+
+  constexpr int White = 7, Yellow = 3, Bright = 8;
+  e2e::Style title = e2e::StyleAt(coloured, 15, 1);
+  EXPECT_TRUE(title.Shows(White + Bright) && !title.blinking) << coloured[0];
+  e2e::Style choice = e2e::StyleAt(coloured, 28, 10);
+  EXPECT_TRUE(choice.Shows(White) && !choice.blinking) << coloured[9];
+  for (int column : {15, 64}) {
+    e2e::Style prompt = e2e::StyleAt(coloured, column, 25);
+    EXPECT_TRUE(prompt.Shows(Yellow + Bright) && prompt.blinking) << coloured[24];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, VelmoraColours,
+                         ::testing::Values("screen", "tmux-256color"));
+
+// Choice 6 ends the run: the menu stays, the shell's prompt comes on the
+// row below it (a terminal of 25 rows scrolls one row for it), and the
+// terminal works as before.
+class VelmoraEnd : public ::testing::TestWithParam<int> {};
+
+TEST_P(VelmoraEnd, SixLeavesTheMenuWithThePromptBelowAndTheTerminalAsItWas) {
+  int rows = GetParam();
+  ShellRun run(TmuxOptions{.rows = rows});
+  run.Start(ProgramPath("velmora"));
+  ASSERT_TRUE(run.session().WaitUntil(ShowsMainMenuNow, "the main menu"));
+  run.session().Type("6");
+
+  int shift = rows == 25 ? 1 : 0;
+  ASSERT_TRUE(run.session().WaitUntil(
+      [&](const TmuxSession::Rows& screen) {
+        return screen[25 - shift] == "$" || screen[25 - shift] == "$ ";
+      },
+      "the shell's prompt below the menu"));
+  TmuxSession::Rows screen = run.session().Screen();
+  EXPECT_TRUE(ShowsMainMenu(screen, shift)) << Describe(screen);
+
+  EXPECT_TRUE(run.EndedWith(0));
+  std::filesystem::path log = run.directory() / "velmora.out";
+  ASSERT_TRUE(std::filesystem::is_regular_file(log));
+  EXPECT_EQ(std::filesystem::file_size(log), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminalHeights, VelmoraEnd, ::testing::Values(25, 30));
+
+TEST(VelmoraStart, EmptiesTheLogOfAnEarlierRun) {
+  ShellRun run;
+  {
+    std::ofstream earlier(run.directory() / "velmora.out");
+    earlier << "a record of an earlier run\r\n";
+  }
+  run.Start(ProgramPath("velmora"));
+  ASSERT_TRUE(run.session().WaitForText("6---STOP!"));
+  run.session().Type("6");
+  EXPECT_TRUE(run.EndedWith(0));
+  EXPECT_EQ(std::filesystem::file_size(run.directory() / "velmora.out"), 0u);
+}
+
+struct SmallTerminal {
+  int columns;
+  int rows;
+};
+
+class VelmoraSmallTerminal : public ::testing::TestWithParam<SmallTerminal> {};
+
+TEST_P(VelmoraSmallTerminal, RefusesToStartAndSaysWhatItNeeds) {
+  SmallTerminal size = GetParam();
+  ShellRun run(TmuxOptions{.columns = size.columns, .rows = size.rows});
+  run.Start(ProgramPath("velmora"));
+  std::string refusal = "velmora: needs a terminal of at least 80x25, this one is " +
+                        std::to_string(size.columns) + "x" + std::to_string(size.rows);
+  EXPECT_TRUE(run.session().WaitUntil(
+      [&](const TmuxSession::Rows& rows) { return rows[2] == refusal; },
+      "\"" + refusal + "\" below the command"));
+  EXPECT_TRUE(run.EndedWith(1));
+  EXPECT_FALSE(std::filesystem::exists(run.directory() / "velmora.out"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, VelmoraSmallTerminal,
+                         ::testing::Values(SmallTerminal{70, 20}, SmallTerminal{79, 25},
+                                           SmallTerminal{80, 24}),
+                         [](const ::testing::TestParamInfo<SmallTerminal>& param) {
+                           return std::to_string(param.param.columns) + "x" +
+                                  std::to_string(param.param.rows);
+                         });
+
+TEST(VelmoraStart, RefusesWhenStandardInputIsNoTerminal) {
+  ShellRun run;
+  run.session().TypeLine(ProgramPath("velmora") + " </dev/null");
+  EXPECT_TRUE(run.session().WaitForText("velmora: needs a terminal"));
+  EXPECT_TRUE(run.EndedWith(1));
+}
+
+// The stop comes before the menu: the report is all the screen shows, and
+// the shell's prompt comes right below it.
+TEST(VelmoraStart, StopsWithRuntimeError5WhenTheLogCannotBeCreated) {
+  ShellRun run;
+  std::filesystem::create_directory(run.directory() / "velmora.out");
+  run.Start(ProgramPath("velmora"));
+  ASSERT_TRUE(run.session().WaitUntil(
+      [](const TmuxSession::Rows& rows) { return rows[1] == "$"; }, "the prompt below the report"));
+  TmuxSession::Rows screen = run.session().Screen();
+  EXPECT_TRUE(IsRunTimeErrorReport(screen[0], "005")) << Describe(screen);
+  for (std::size_t row = 2; row < screen.size(); ++row) EXPECT_EQ(screen[row], "") << Describe(screen);
+  EXPECT_TRUE(run.EndedWith(5));
+}
+
+struct Ending {
+  const char* name;
+  const char* key;  // typed at the terminal, or nothing for a signal sent to it
+  int signalNumber;
+  int status;
+};
+
+class VelmoraEnding : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(VelmoraEnding, GivesTheTerminalBackAndEndsWithTheSignalsStatus) {
+  Ending ending = GetParam();
+  ShellRun run;
+  run.Start(ProgramPath("velmora"));
+  ASSERT_TRUE(run.session().WaitUntil(ShowsMainMenuNow, "the main menu"));
+  if (ending.key != nullptr) {
+    run.session().Press(ending.key);
+  } else {
+    run.session().Signal(ending.signalNumber);
+  }
+  EXPECT_TRUE(run.EndedWith(ending.status));
+  EXPECT_TRUE(run.session().WaitForText("6---STOP!")) << "the last screen did not stay";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, VelmoraEnding,
+    ::testing::Values(Ending{"CtrlC", "C-c", SIGINT, 130}, Ending{"CtrlBackslash", "C-\\", SIGQUIT, 131},
+                      Ending{"Terminate", nullptr, SIGTERM, 143},
+                      Ending{"HangUp", nullptr, SIGHUP, 129}),
+    [](const ::testing::TestParamInfo<Ending>& param) { return std::string(param.param.name); });
+
+TEST(VelmoraSuspend, CtrlZGivesTheTerminalBackAndFgDrawsTheMenuAgain) {
+  ShellRun run;
+  run.Start(ProgramPath("velmora"));
+  ASSERT_TRUE(run.session().WaitUntil(ShowsMainMenuNow, "the main menu"));
+  run.session().Press("C-z");
+  ASSERT_TRUE(run.session().WaitForText("Stopped"));
+  EXPECT_TRUE(run.EndedWith(128 + SIGTSTP));  // the shell's status for a stopped job
+  run.session().TypeLine("fg");
+  EXPECT_TRUE(run.session().WaitUntil(ShowsMainMenuNow, "the whole main menu again"));
+  EXPECT_EQ(run.session().Cursor(), (TmuxSession::Position{65, 25}));
+  run.session().Type("6");
+  EXPECT_TRUE(run.EndedWith(0));
+}
+
+// After a resize the whole screen comes from the model again: a smaller
+// terminal shows the model's top left, and a larger one all of it.
+TEST(VelmoraResize, DrawsWhatFitsAndAllOfItAgainWhenThereIsRoom) {
+  TemporaryDirectory directory;
+  TmuxSession session({ProgramPath("velmora")}, directory.path());
+  ASSERT_TRUE(session.WaitUntil(ShowsMainMenuNow, "the main menu"));
+
+  session.Resize(60, 20);
+  EXPECT_TRUE(session.WaitUntil(
+      [](const TmuxSession::Rows& rows) {
+        return rows[0] == "              velmora" &&
+               rows[13] == "                     5---EVALUATE Formulas & Expressions." &&
+               rows[19].empty();
+      },
+      "the menu's top left, from its first row"));
+
+  session.Resize(80, 25);
+  EXPECT_TRUE(session.WaitUntil(ShowsMainMenuNow, "the whole main menu again"));
+  session.Type("6");
+  EXPECT_EQ(session.WaitForExit(), 0) << Describe(session.Screen());
+}
+
+}  // namespace
