@@ -93,7 +93,7 @@ mpq_class ValueOf(std::string_view text) {
     digits += fraction;
     for (std::size_t digit = 0; digit < fraction.size(); ++digit) scale *= 10;
   }
-  mpq_class value(mpz_class(digits.empty() ? "0" : digits), scale);
+  mpq_class value(mpz_class(digits.empty() ? "0" : digits, 10), scale);
   value.canonicalize();
   return value;
 }

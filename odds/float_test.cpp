@@ -91,7 +91,7 @@ TEST(FloatOddsTest, ShownCountsBelowTenToThe36AgreeWithTheExactCountTo18Digits) 
       mpz_class exact = Binomial(n, k);
       if (exact >= mpz_class("1000000000000000000000000000000000000")) continue;
       ShortText shown = odds::FloatOddsTexts(n, k).Combinations;
-      mpz_class shownCount(std::string(shown.view()));
+      mpz_class shownCount(std::string(shown.view()), 10);
       // One unit of the 18th significant digit of the exact count.
       std::size_t digits = exact.get_str().size();
       mpz_class unit = 1;
