@@ -32,7 +32,6 @@ void ShowStartScreen(Console& console) {
   console.SetColour(7);
   console.MoveCursor(32, 1);
   console.Write("BRESKOL");
-  console.SetColour(7);
   int row = 2;
   for (std::string_view line : Explanation) {
     console.MoveCursor(1, row++);

@@ -19,7 +19,7 @@ struct OddsTexts {
 };
 
 struct Edition {
-  std::int16_t MaximumObjects;  // the largest n the edition can compute
+  std::int16_t MaximumObjects;    // the largest n the edition can compute
   std::string_view GuessWording;  // "ONE" or "1", in "... IN ONE GUESS="
   bool ShowsWaitLine;             // the exact edition is slow enough to say so
   // The results for n objects picking k items, 2 <= n <= MaximumObjects and
