@@ -93,6 +93,10 @@ class Console {
   void HighIntensity() { screen_.HighIntensity(); }
   void LowIntensity() { screen_.LowIntensity(); }
   const Screen& screen() const { return screen_; }
+  // Shows the screen on the terminal now. Output otherwise reaches the
+  // terminal only when the program next waits (for a key or a tone), so a
+  // line meant to be seen during a long calculation needs this.
+  void ShowScreen() { terminal_.Show(screen_); }
 
   // Text output: skipped while a code is latched. A bell byte sounds the
   // refusal bell.

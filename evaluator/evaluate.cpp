@@ -1,7 +1,189 @@
+// Main-menu choice 5: evaluates the chosen formulas one after another, shows
+// every stage of each, and on request appends a record to the results log.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cassert>
+#include <cerrno>
+#include <string>
+#include <string_view>
+
+#include "evaluator/formula_pipeline.h"
 #include "evaluator/velmora.h"
 
 namespace velmora {
 
-void EvaluateFormulas(console::Console&, ProgramState&) {}
+using console::Console;
+
+namespace {
+
+constexpr int DialogueColour = 14;  // yellow
+constexpr int FormulaQuestionRow = 8;
+constexpr int LogFailureRow = 22;
+constexpr int SaveQuestionRow = 23;
+constexpr int MoreQuestionRow = 24;
+
+bool IsYesOrNo(int key) { return key == 'Y' || key == 'y' || key == 'N' || key == 'n'; }
+bool IsYes(int key) { return key == 'Y' || key == 'y'; }
+
+void QuestionTone(Console& console) { console.Tone(880, 50, console::ToneKind::Wait); }
+
+// Asks until a digit from 1 to 8; a refused key clears the screen and asks
+// again.
+int AskFormulaNumber(Console& console) {
+  int key = 0;
+  while (key < '1' || key > '8') {
+    QuestionTone(console);
+    console.ClearWindow();
+    console.MoveCursor(1, FormulaQuestionRow);
+    console.Write("WHICH FORMULA DO YOU WISH TO EVALUATE (1-8)?");
+    key = console.GetKey();
+  }
+  char digit = static_cast<char>(key);
+  console.WriteLine(std::string_view(&digit, 1));
+  return key - '0';
+}
+
+// Asks at the start of `row`, over whatever stands there, until y or n.
+bool AskYes(Console& console, int row, std::string_view question) {
+  int key = 0;
+  while (!IsYesOrNo(key)) {
+    console.MoveCursor(1, row);
+    console.Write(question);
+    QuestionTone(console);
+    key = console.GetKey();
+  }
+  return IsYes(key);
+}
+
+void WriteLabelled(Console& console, std::string_view label, std::string_view text) {
+  console.Write(label);
+  console.WriteLine(text);
+}
+
+// Runs the pipeline on formula `number` and shows each stage on a line of
+// its own below the question.
+void ShowEvaluation(Console& console, ProgramState& state, int number) {
+  assert(state.Stack.StackTop == nullptr);
+  state.Stack.StackEmpty = true;
+  state.CurrentFormula = state.Formulas[number - 1];
+
+  if (ParenthesesBalanced(state.CurrentFormula)) {
+    InfixToRpn(state, state.CurrentFormula, state.RpnText);
+    WriteLabelled(console, "INFIX=", state.CurrentFormula);
+    WriteLabelled(console, "RPN=", state.RpnText);
+  } else {
+    console.WriteLine(state.CurrentFormula);
+    console.WriteLine("Woops!  Parantheses aren't balanced---I can't evaluate this.");
+    state.RpnText.clear();  // the stages below then show empty texts
+  }
+
+  RpnToCallText(state, state.RpnText);
+  if (!state.TranslationValid) {
+    console.WriteLine("Invalid RPN expression---Translation in error.");
+    state.ResultText = "bad";
+  }
+  WriteLabelled(console, "BIGNUM FORMAT=", state.ResultText);
+  // Only a call text cut at 255 characters leaves a parenthesis open.
+  if (!ParenthesesBalanced(state.ResultText)) {
+    console.WriteLine("STRING EXPRESSION TOO LONG---BIGNUM FORMAT IN ERROR.");
+  }
+
+  EvaluateRpn(state, state.RpnText);
+  // The evaluation stopped at an operator without its operands; show the
+  // error word as the library would, not the bare operator character.
+  if (!state.TranslationValid) state.ResultText = "bad";
+  WriteLabelled(console, "RPN EVALUATION=", state.ResultText);
+  console.Write("length of bignum expression=");
+  console.Write(static_cast<long>(state.ResultText.size()));
+  console.WriteLineEnd();
+
+  // The surplus operands of both walks.
+  while (!state.Stack.StackEmpty) Pop(state.Stack, state.LeftOperand);
+}
+
+void AppendLine(std::string& record, std::string_view line) {
+  record += line;
+  record += "\r\n";
+}
+
+// The formula, each variable it names once (in the order of first mention,
+// under its upper-case letter), the value, and two empty lines. The formula
+// "bad" lists no variables.
+std::string ResultsLogRecord(const ProgramState& state, int number) {
+  std::string record = "Formula #" + std::to_string(number) + ", Formula :=";
+  AppendLine(record, state.CurrentFormula);
+  if (state.CurrentFormula != "bad") {
+    std::array<bool, 8> listed{};
+    for (char character : state.CurrentFormula) {
+      int variable = character >= 'a' && character <= 'h'   ? character - 'a'
+                     : character >= 'A' && character <= 'H' ? character - 'A'
+                                                            : -1;
+      if (variable < 0 || listed[variable]) continue;
+      listed[variable] = true;
+      record += static_cast<char>('A' + variable);
+      record += '=';
+      AppendLine(record, state.Variables[variable]);
+    }
+  }
+  record += "Last BIGNUM EVALUATION=";
+  AppendLine(record, state.ResultText);
+  AppendLine(record, "");
+  AppendLine(record, "");
+  return record;
+}
+
+// Appends the record with one write, so that it lands whole or not at all:
+// a write that fails part-way is taken back. A log removed since start is
+// created again. False when the record could not be written.
+bool AppendToResultsLog(const std::string& record) {
+  int log = open(ResultsLogName, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (log < 0) return false;
+  struct stat before {};
+  bool written = fstat(log, &before) == 0;
+  std::size_t done = 0;
+  while (written && done < record.size()) {
+    ssize_t count = write(log, record.data() + done, record.size() - done);
+    if (count > 0) {
+      done += static_cast<std::size_t>(count);
+    } else if (count < 0 && errno == EINTR) {
+      continue;
+    } else {
+      written = false;
+    }
+  }
+  if (!written && done > 0) {
+    // Should taking the part back fail too, there is nothing left to try.
+    [[maybe_unused]] int ignored = ftruncate(log, before.st_size);
+  }
+  if (close(log) != 0) written = false;
+  return written;
+}
+
+void SaveResults(Console& console, const ProgramState& state, int number) {
+  if (AppendToResultsLog(ResultsLogRecord(state, number))) return;
+  // The user's unsaved variables and formulas matter more than the log, so
+  // the program goes on.
+  console.MoveCursor(1, LogFailureRow);
+  console.Write("RESULTS LOG velmora.out CANNOT BE WRITTEN!");
+  console.Tone(370, 2000, console::ToneKind::Refusal);
+}
+
+}  // namespace
+
+void EvaluateFormulas(Console& console, ProgramState& state) {
+  console.ClearWindow();
+  console.SetColour(DialogueColour);
+  do {
+    int number = AskFormulaNumber(console);
+    ShowEvaluation(console, state, number);
+    if (AskYes(console, SaveQuestionRow, "Do you wish to save the results (y/n)?")) {
+      SaveResults(console, state, number);
+    }
+  } while (AskYes(console, MoreQuestionRow, "Do you want to Evaluate more Formulas (y/n)?"));
+}
 
 }  // namespace velmora

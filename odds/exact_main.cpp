@@ -1,1 +1,8 @@
-int main() { return 0; }
+#include "console/real_terminal.h"
+#include "odds/exact.h"
+
+int main() {
+  auto terminal = console::OpenRealTerminal("breskol-exact");
+  console::Console console(*terminal);
+  odds::RunOdds(console, odds::ExactEdition);
+}

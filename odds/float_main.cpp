@@ -1,1 +1,8 @@
-int main() { return 0; }
+#include "console/real_terminal.h"
+#include "odds/float.h"
+
+int main() {
+  auto terminal = console::OpenRealTerminal("breskol-float");
+  console::Console console(*terminal);
+  odds::RunOdds(console, odds::FloatEdition);
+}

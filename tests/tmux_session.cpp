@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -87,18 +86,15 @@ TmuxSession::Rows SplitRows(const std::string& text, int rows) {
   return result;
 }
 
-std::string UniqueSocketName() {
-  static std::atomic<int> counter{0};
-  return "velmora-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+std::filesystem::path MakeTemporaryDirectory(const char* pattern) {
+  std::string path = (std::filesystem::temp_directory_path() / pattern).string();
+  if (mkdtemp(path.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  return path;
 }
 
 }  // namespace
 
-TemporaryDirectory::TemporaryDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "velmora-e2e-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
+TemporaryDirectory::TemporaryDirectory() : path_(MakeTemporaryDirectory("velmora-e2e-XXXXXX")) {}
 
 TemporaryDirectory::~TemporaryDirectory() {
   std::error_code ignored;
@@ -128,14 +124,17 @@ TmuxSession TmuxSession::Shell(const std::filesystem::path& directory, TmuxOptio
 
 void TmuxSession::Start(const std::string& shellCommand, const std::filesystem::path& directory,
                         const TmuxOptions& options) {
-  socket_ = UniqueSocketName();
+  // The server's socket in a directory of its own: no other server can
+  // meet it, and nothing of it is left behind.
+  socketDirectory_ = MakeTemporaryDirectory("velmora-tmux-XXXXXX");
+  socket_ = (socketDirectory_ / "socket").string();
   rows_ = options.rows;
   std::string size = std::to_string(options.columns) + "x" + std::to_string(options.rows);
   // All in one go, so the options hold before the command starts: a
   // command that ends at once keeps its screen and its status, and the
   // window is never a status line short.
   RunResult started = Run({
-      "tmux", "-L", socket_, "-f", "/dev/null", "start-server",
+      "tmux", "-S", socket_, "-f", "/dev/null", "start-server",
       ";", "set-option", "-s", "default-terminal", options.term,
       ";", "set-option", "-s", "escape-time", "0",
       ";", "set-option", "-g", "default-shell", "/bin/sh",
@@ -154,16 +153,23 @@ void TmuxSession::Start(const std::string& shellCommand, const std::filesystem::
 }
 
 TmuxSession::~TmuxSession() {
-  if (!socket_.empty()) Run({"tmux", "-L", socket_, "kill-server"});
+  if (!socket_.empty()) Run({"tmux", "-S", socket_, "kill-server"});
+  if (!socketDirectory_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(socketDirectory_, ignored);
+  }
 }
 
 TmuxSession::TmuxSession(TmuxSession&& other) noexcept
-    : socket_(std::move(other.socket_)), rows_(other.rows_) {
+    : socketDirectory_(std::move(other.socketDirectory_)),
+      socket_(std::move(other.socket_)),
+      rows_(other.rows_) {
+  other.socketDirectory_.clear();
   other.socket_.clear();
 }
 
 std::string TmuxSession::Tmux(const std::vector<std::string>& arguments) const {
-  std::vector<std::string> full = {"tmux", "-L", socket_};
+  std::vector<std::string> full = {"tmux", "-S", socket_};
   full.insert(full.end(), arguments.begin(), arguments.end());
   return Run(full).output;
 }

@@ -11,8 +11,9 @@
 #include <vector>
 
 // End-to-end tests of the programs in a real terminal: each TmuxSession is a
-// private tmux server (its own socket, no configuration read) with one
-// window of a given size running one command in a given directory. Tests
+// private tmux server (its own socket in a directory of its own, no
+// configuration read) with one window of a given size running one command
+// in a given directory. Tests
 // type keys into it and read its screen back as rows of text.
 //
 //   e2e::TemporaryDirectory directory;
@@ -137,6 +138,7 @@ class TmuxSession {
   std::string Tmux(const std::vector<std::string>& arguments) const;
   std::string Query(const std::string& format) const;
 
+  std::filesystem::path socketDirectory_;
   std::string socket_;
   int rows_ = 25;
 };

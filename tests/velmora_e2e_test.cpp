@@ -6,6 +6,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "tests/tmux_session.h"
@@ -169,6 +170,10 @@ struct SmallTerminal {
   int rows;
 };
 
+void PrintTo(const SmallTerminal& size, std::ostream* out) {
+  *out << size.columns << "x" << size.rows;
+}
+
 class VelmoraSmallTerminal : public ::testing::TestWithParam<SmallTerminal> {};
 
 TEST_P(VelmoraSmallTerminal, RefusesToStartAndSaysWhatItNeeds) {
@@ -219,6 +224,8 @@ struct Ending {
   int signalNumber;
   int status;
 };
+
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
 
 class VelmoraEnding : public ::testing::TestWithParam<Ending> {};
 

@@ -1,0 +1,136 @@
+#include "odds/dialogue.h"
+
+namespace odds {
+
+using console::Console;
+using console::TextMode;
+
+namespace {
+
+// The explanation under the title, one screen row each; rows 2 to 5 fill
+// all 80 columns, so their trailing blanks belong to them.
+constexpr std::string_view Explanation[] = {
+    "THIS PROGRAM CAN HELP YOU CALCULATE THE ODDS OF LOTTERIES OR OTHER EVENTS.  SAY ",
+    "THERE IS A LOTTERY WITH #'s RANGING FROM 1 TO 36.  YOU ENTER 36 FOR # OF OB-    ",
+    "JECTS.  IF YOU MUST PICK 6 #'s OUT OF THE 36, YOU ENTER 6 WHEN THE COMPUTER ASKS",
+    "FOR # OF ITEMS PICKING FROM OBJECTS.  THE COMPUTER WILL TELL YOU HOW MANY TOTAL ",
+    "POSSIBLE CHOICES YOU HAVE AND THE ODDS AT GETTING THE RIGHT COMBINATION.",
+};
+
+// What lives through the whole run.
+struct ProgramState {
+  std::int16_t ObjectCount = 0;  // n
+  std::int16_t ItemCount = 0;    // k
+  int InputError = 0;            // the code last taken from the console
+  ShortText Answer;              // the answer to the repeat question
+};
+
+void RefuseNumber(Console& console) { console.Tone(40, 100, console::ToneKind::Refusal); }
+
+void ShowStartScreen(Console& console) {
+  console.ClearWindow();
+  console.SetColour(7);
+  console.MoveCursor(32, 1);
+  console.Write("BRESKOL");
+  int row = 2;
+  for (std::string_view line : Explanation) {
+    console.MoveCursor(1, row++);
+    console.Write(line);
+  }
+  console.SetWindow(1, 7, 80, 25);
+}
+
+// The typed value is range-checked in full, before it is narrowed to n, so
+// that a number beyond 16 bits is refused instead of being taken as the
+// number its low 16 bits happen to make. A malformed number reads as 0 and
+// fails the range test too, but its message is not written while its error
+// is latched.
+void ReadObjectCount(Console& console, ProgramState& state, std::int16_t maximumObjects) {
+  state.ObjectCount = 1;
+  state.InputError = 1;
+  while (state.ObjectCount <= 1 || state.InputError != 0) {
+    console.Write("# OF OBJECTS YOU MUST PICK FROM ?");
+    std::int32_t typed = console.ReadNumber();
+    console.DropRestOfLine();
+    if (typed > maximumObjects || typed <= 1) {
+      console.Write("Must be from 2 to ");
+      console.Write(long{maximumObjects});
+      console.WriteLine("!");
+      RefuseNumber(console);
+      state.ObjectCount = -1;
+    } else {
+      state.ObjectCount = static_cast<std::int16_t>(typed);
+    }
+    state.InputError = console.TakeErrorCode();
+  }
+}
+
+void ReadItemCount(Console& console, ProgramState& state) {
+  state.ItemCount = 0;
+  state.InputError = 1;
+  while (state.ItemCount > state.ObjectCount || state.ItemCount <= 0 || state.InputError != 0) {
+    console.Write("# OF ITEMS PICKING FROM OBJECTS ?");
+    std::int32_t typed = console.ReadNumber();
+    console.DropRestOfLine();
+    if (typed > state.ObjectCount || typed <= 0) {
+      console.Write("Must be from 1 to ");
+      console.Write(long{state.ObjectCount});
+      console.WriteLine("!");
+      RefuseNumber(console);
+      state.ItemCount = -1;
+    } else {
+      state.ItemCount = static_cast<std::int16_t>(typed);
+    }
+    state.InputError = console.TakeErrorCode();
+  }
+}
+
+void ShowWaitLine(Console& console) {
+  console.SetColour(21);
+  console.WriteLine("Please wait---Calculating odds!");
+  console.SetColour(7);
+  console.ShowScreen();  // seen while the calculation runs
+}
+
+void ShowResults(Console& console, const ProgramState& state, std::string_view guessWording,
+                 const OddsTexts& results) {
+  console.ClearWindow();
+  console.WriteLineEnd();
+  console.WriteLineEnd();
+  console.Write("TOTAL POSSIBLE COMBINATIONS WITH ");
+  console.Write(long{state.ObjectCount});
+  console.Write(" OBJECTS PICKING ");
+  console.Write(long{state.ItemCount});
+  console.Write(" ITEMS=");
+  console.WriteLine(results.Combinations);
+  console.Write("ODDS AT PICKING THE CORRECT ITEMS FROM OBJECTS IN ");
+  console.Write(guessWording);
+  console.Write(" GUESS=");
+  console.Write(results.Percentage);
+  console.WriteLine("%");
+}
+
+}  // namespace
+
+void RunOdds(Console& console, const Edition& edition) {
+  ProgramState state;
+  console.SetTextMode(TextMode::Stop);
+  ShowStartScreen(console);
+  // Only the exact answers "N" and "n" end the run; "NO" starts another cycle.
+  while (state.Answer != "N" && state.Answer != "n") {
+    console.SetTextMode(TextMode::Stop);
+    console.WriteLineEnd();
+    // A mistyped number must only ask again, never stop the program.
+    console.SetTextMode(TextMode::Latched);
+    ReadObjectCount(console, state, edition.MaximumObjects);
+    ReadItemCount(console, state);
+    if (edition.ShowsWaitLine) ShowWaitLine(console);
+    OddsTexts results = edition.Calculate(state.ObjectCount, state.ItemCount);
+    ShowResults(console, state, edition.GuessWording, results);
+    console.Write("CALCULATE MORE ODDS (Y/N)?");
+    state.Answer = console.ReadLine(ShortText::Capacity);
+  }
+  console.Exit(0);
+}
+
+}  // namespace odds

@@ -1,0 +1,92 @@
+#include "odds/extended_format.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace odds {
+
+namespace {
+
+// |x| rounded to 18 significant digits: Digits[0] stands for 10 to the
+// power Exponent.
+struct Significand {
+  char Digits[SignificantDigits];
+  int Exponent;
+};
+
+// The C library rounds to nearest from the exact binary value, so the
+// digits never suffer a double rounding; a carry to 10 to the power 18 comes
+// back as 1 followed by zeros with the exponent raised.
+Significand RoundToSignificantDigits(long double magnitude) {
+  char printed[48];  // "d.ddddddddddddddddde+XXXX"
+  std::snprintf(printed, sizeof printed, "%.*Le", SignificantDigits - 1, magnitude);
+  Significand rounded{};
+  rounded.Digits[0] = printed[0];
+  std::copy_n(printed + 2, SignificantDigits - 1, rounded.Digits + 1);
+  rounded.Exponent = static_cast<int>(std::strtol(printed + SignificantDigits + 2, nullptr, 10));
+  return rounded;
+}
+
+ShortText Scientific(bool negative, const Significand& rounded) {
+  ShortText text(negative ? "-" : " ");
+  text += rounded.Digits[0];
+  text += '.';
+  text += std::string_view(rounded.Digits + 1, SignificantDigits - 1);
+  char exponent[16];
+  std::snprintf(exponent, sizeof exponent, "E%+05d", rounded.Exponent);
+  return text + exponent;
+}
+
+}  // namespace
+
+ShortText FormatFixed(long double x, int decimals) {
+  assert(std::isfinite(x));
+  decimals = std::clamp(decimals, 0, MaximumDecimals);
+  bool negative = x < 0;
+  Significand rounded = RoundToSignificantDigits(std::fabs(x));
+  // Fixed notation would need more than 36 integer digits.
+  if (rounded.Exponent >= 36) return Scientific(negative, rounded);
+
+  // Keep the digits down to the last decimal written, rounding half up on
+  // the first digit dropped; a value whose first digit lies two places or
+  // more beyond the last decimal is written as zeros.
+  int kept = decimals + rounded.Exponent + 1;
+  if (kept < 0) {
+    kept = 0;
+  } else if (kept >= SignificantDigits) {
+    kept = SignificantDigits;
+  } else if (rounded.Digits[kept] >= '5') {
+    int digit = kept - 1;
+    while (digit >= 0 && rounded.Digits[digit] == '9') rounded.Digits[digit--] = '0';
+    if (digit >= 0) {
+      ++rounded.Digits[digit];
+    } else {  // carried out of the first digit
+      rounded.Digits[0] = '1';
+      kept = 1;
+      ++rounded.Exponent;
+    }
+  }
+  // The digit that stands for 10 to the power `power`.
+  auto digitAt = [&](int power) {
+    int index = rounded.Exponent - power;
+    return index >= 0 && index < kept ? rounded.Digits[index] : '0';
+  };
+
+  ShortText text;
+  if (negative) text += '-';
+  if (rounded.Exponent < 0) {
+    text += '0';
+  } else {
+    for (int power = rounded.Exponent; power >= 0; --power) text += digitAt(power);
+  }
+  if (decimals > 0) {
+    text += '.';
+    for (int power = -1; power >= -decimals; --power) text += digitAt(power);
+  }
+  return text;
+}
+
+}  // namespace odds

@@ -1,0 +1,98 @@
+// breskol-exact and breskol-float in a real terminal of 80 by 25: a refused
+// number, one cycle for 36 picking 6 as a person reads it, and the end at
+// the answer "n" with the terminal given back.
+
+#include <string>
+
+#include "tests/tmux_session.h"
+
+namespace {
+
+using e2e::Describe;
+using e2e::ProgramPath;
+using e2e::ShellRun;
+using e2e::TmuxSession;
+
+constexpr const char* ObjectPrompt = "# OF OBJECTS YOU MUST PICK FROM ?";
+constexpr const char* ItemPrompt = "# OF ITEMS PICKING FROM OBJECTS ?";
+constexpr const char* RepeatQuestion = "CALCULATE MORE ODDS (Y/N)?";
+
+struct OddsProgram {
+  const char* name;
+  const char* largestObjects;
+  const char* oddsLineStart;
+  const char* oddsLineEnd;
+  std::size_t oddsLineLength;
+};
+
+class OddsProgramEndToEnd : public ::testing::TestWithParam<OddsProgram> {};
+
+// The row that starts with `text`, from 1, or 0.
+int RowStartingWith(const TmuxSession::Rows& rows, std::string_view text) {
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    if (rows[row].starts_with(text)) return static_cast<int>(row) + 1;
+  }
+  return 0;
+}
+
+TEST_P(OddsProgramEndToEnd, RefusesZeroThenShowsThirtySixPickingSixAndEndsAtN) {
+  const OddsProgram program = GetParam();
+  ShellRun run;
+  run.Start(ProgramPath(program.name));
+  TmuxSession& session = run.session();
+  ASSERT_TRUE(session.WaitUntil(
+      [](const TmuxSession::Rows& rows) { return rows[7] == ObjectPrompt; }, "the first prompt"));
+  TmuxSession::Rows start = session.Screen();
+  EXPECT_EQ(start[0], "                               BRESKOL") << Describe(start);
+  EXPECT_EQ(start[5], "POSSIBLE CHOICES YOU HAVE AND THE ODDS AT GETTING THE RIGHT COMBINATION.");
+
+  session.TypeLine("0");
+  const std::string refusal = std::string("Must be from 2 to ") + program.largestObjects + "!";
+  ASSERT_TRUE(session.WaitUntil(
+      [&](const TmuxSession::Rows& rows) { return rows[8] == refusal && rows[9] == ObjectPrompt; },
+      "the refusal and the prompt again"));
+  EXPECT_TRUE(session.BellRang()) << "a refused number rings the bell";
+
+  session.TypeLine("36");
+  ASSERT_TRUE(session.WaitForText(ItemPrompt));
+  session.TypeLine("6");
+  ASSERT_TRUE(session.WaitUntil(
+      [](const TmuxSession::Rows& rows) { return RowStartingWith(rows, RepeatQuestion) != 0; },
+      "the repeat question"));
+  TmuxSession::Rows results = session.Screen();
+  EXPECT_EQ(results[6], "") << Describe(results);
+  EXPECT_EQ(results[7], "");
+  EXPECT_EQ(results[8], "TOTAL POSSIBLE COMBINATIONS WITH 36 OBJECTS PICKING 6 ITEMS=1947792");
+  // The percentage line wraps onto as many rows as it needs.
+  const int oddsRows = static_cast<int>(program.oddsLineLength / 80 + 1);
+  std::string oddsLine;
+  for (int row = 10; row < 10 + oddsRows; ++row) oddsLine += results[row - 1];
+  EXPECT_EQ(oddsLine.size(), program.oddsLineLength) << Describe(results);
+  EXPECT_TRUE(oddsLine.starts_with(program.oddsLineStart)) << Describe(results);
+  EXPECT_TRUE(oddsLine.ends_with(program.oddsLineEnd)) << Describe(results);
+  EXPECT_EQ(RowStartingWith(results, RepeatQuestion), 10 + oddsRows);
+  for (int row = 11 + oddsRows; row <= 25; ++row) EXPECT_EQ(results[row - 1], "");
+  EXPECT_EQ(start[0], results[0]);
+  EXPECT_EQ(start[5], results[5]);
+
+  session.TypeLine("n");
+  EXPECT_TRUE(run.EndedWith(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, OddsProgramEndToEnd,
+    ::testing::Values(
+        OddsProgram{"breskol-exact", "145",
+                    "ODDS AT PICKING THE CORRECT ITEMS FROM OBJECTS IN ONE GUESS="
+                    ".0000513401841675086456870138",
+                    "0437500513400%", 312},
+        OddsProgram{"breskol-float", "1500",
+                    "ODDS AT PICKING THE CORRECT ITEMS FROM OBJECTS IN 1 GUESS="
+                    "0.000051340184167509%",
+                    "0.000051340184167509%", 79}),
+    [](const ::testing::TestParamInfo<OddsProgram>& param) {
+      std::string name = param.param.name;
+      return name.substr(name.find('-') + 1);
+    });
+
+}  // namespace
