@@ -687,18 +687,18 @@ TEST(Oracle, DigitProducts) {
 
 TEST(Oracle, LimbQuotients) {
   Operands operands("LimbQuotients");
-  CheckQuotients<Edition::Limb>(operands, 1500);
+  CheckQuotients<Edition::Limb>(operands, 3000);
 }
 
 TEST(Oracle, DigitQuotients) {
   Operands operands("DigitQuotients");
-  CheckQuotients<Edition::Digit>(operands, 1500);
+  CheckQuotients<Edition::Digit>(operands, 3000);
 }
 
 TEST(Oracle, Factorials) {
   Operands operands("Factorials");
-  CheckFactorials<Edition::Limb>(operands, 400);
-  CheckFactorials<Edition::Digit>(operands, 400);
+  CheckFactorials<Edition::Limb>(operands, 1000);
+  CheckFactorials<Edition::Digit>(operands, 1000);
 }
 
 TEST(Oracle, Squares) {
@@ -712,7 +712,7 @@ TEST(Oracle, Squares) {
 
 TEST(Oracle, Roots) {
   Operands operands("Roots");
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     std::string x = operands.MaybeNumber();
     if (!operands.OneIn(5)) x = Magnitude(x);
     if (x.empty()) x = "0";
