@@ -54,8 +54,8 @@ void SubtractElements(const NumberArray<E>& larger, const NumberArray<E>& smalle
   }
 }
 
-// Long multiplication, one row per element of `second`. The product (all
-// zeros on entry) fills the lowest firstCount + secondCount elements.
+// Long multiplication, one row per element of `second`. The product fills
+// the lowest firstCount + secondCount elements.
 template <Edition E>
 void MultiplyElements(const NumberArray<E>& first, std::size_t firstCount,
                       const NumberArray<E>& second, std::size_t secondCount,
@@ -64,6 +64,7 @@ void MultiplyElements(const NumberArray<E>& first, std::size_t firstCount,
   constexpr std::size_t Units = NumberArray<E>::Units;
   constexpr int Base = NumberArray<E>::Base;
   assert(firstCount + secondCount <= Units + 1 - NumberArray<E>::Lowest);
+  for (std::size_t k = 0; k < firstCount + secondCount; ++k) product[Units - k] = 0;
   for (std::size_t row = 0; row < secondCount; ++row) {
     // 9999 + 9999 * 9999 + carry stays far below 2^31.
     std::int32_t carry = 0;
@@ -309,6 +310,10 @@ ShortText TIMES(ShortText first, ShortText second, bool KnownValid) {
     }
     TakeMinusSign(*operand);
     if (operand->empty()) *operand = "0";
+  }
+  if constexpr (E == Edition::Digit) {
+    // Reached only by an unchecked empty operand beside a full one.
+    if (first.size() + second.size() > ShortText::Capacity) return Bad;
   }
 
   std::size_t firstCount = ElementsFor<E>(first.size());

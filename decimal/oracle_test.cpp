@@ -722,8 +722,22 @@ TEST(Oracle, Roots) {
 
 // Unchecked operands may be anything: the operations must still end without
 // fault (the sanitizer build watches the memory) and answer something.
-TEST(Oracle, GarbageNeverFaults) {
-  Operands operands("GarbageNeverFaults");
+TEST(UncheckedOperands, EmptyBesideFullNeverFault) {
+  const ShortText full(std::string(255, '9'));
+  for (const ShortText& other : {full, ShortText("-" + std::string(254, '9')), ShortText("")}) {
+    for (const auto& [a, b] : {std::pair{ShortText(""), other}, std::pair{other, ShortText("")}}) {
+      static_cast<void>(PLUS<Edition::Digit>(a, b, true));
+      static_cast<void>(MINUS<Edition::Digit>(a, b, true));
+      static_cast<void>(TIMES<Edition::Limb>(a, b, true));
+      static_cast<void>(TIMES<Edition::Digit>(a, b, true));
+      static_cast<void>(DIVIDE<Edition::Limb>(a, b, true, false));
+      static_cast<void>(DIVIDE<Edition::Digit>(a, b, true, true));
+    }
+  }
+}
+
+TEST(UncheckedOperands, AnyBytesNeverFault) {
+  Operands operands("AnyBytesNeverFault");
   for (int i = 0; i < 600; ++i) {
     ShortText a(operands.Garbage());
     ShortText b = operands.OneIn(2) ? ShortText(operands.Garbage()) : ShortText(operands.Number());
