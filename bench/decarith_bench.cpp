@@ -48,7 +48,8 @@ void DivideTwentyTwoBySeven(benchmark::State& state) {
 template <Edition E>
 void Divide250By125Digits(benchmark::State& state) {
   const ShortText dividend = Digits(250, '9'), divisor = Digits(125, '3');
-  for (auto _ : state) benchmark::DoNotOptimize(decarith::DIVIDE<E>(dividend, divisor, false, false));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(decarith::DIVIDE<E>(dividend, divisor, false, false));
 }
 
 template <Edition E>

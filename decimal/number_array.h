@@ -114,10 +114,9 @@ std::optional<ShortText> LimbsToText(const NumberArray<E>& array, std::size_t st
     text.append(std::string_view(written, static_cast<std::size_t>(end - written)));
     for (std::size_t index = start + 1; index <= Units; ++index) {
       int element = array[index];
-      char group[4] = {static_cast<char>('0' + element / 1000 % 10),
-                       static_cast<char>('0' + element / 100 % 10),
-                       static_cast<char>('0' + element / 10 % 10),
-                       static_cast<char>('0' + element % 10)};
+      char group[4] = {
+          static_cast<char>('0' + element / 1000 % 10), static_cast<char>('0' + element / 100 % 10),
+          static_cast<char>('0' + element / 10 % 10), static_cast<char>('0' + element % 10)};
       text.append(std::string_view(group, 4));
     }
     if (point > 0) text.insert(point - 1, '.');

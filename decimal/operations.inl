@@ -145,8 +145,8 @@ std::optional<ShortText> AddMagnitudes(ShortText first, ShortText second) {
   std::size_t top = Units + 1 - count;
   // Overflowing N digits: a carry out, or a top element with more digits than
   // its share of N (the limb edition's top element may hold fewer than four).
-  bool grew = carried ||
-              sum[top] >= PowerOfTen(digits - NumberArray<E>::DigitsPerElement * (count - 1));
+  bool grew =
+      carried || sum[top] >= PowerOfTen(digits - NumberArray<E>::DigitsPerElement * (count - 1));
   if (grew && digits == ShortText::Capacity) return std::nullopt;  // 256 digits
   if (carried) sum[--top] = 1;
 
@@ -280,8 +280,8 @@ ShortText TIMES(ShortText first, ShortText second, bool KnownValid) {
   bool negative = first.starts_with('-') != second.starts_with('-');
   if constexpr (E == Edition::Digit) {
     // One digit per element: the digits of both operands must fit one array.
-    std::size_t digitsAndSigns = first.size() + second.size() - (firstFraction > 0 ? 1 : 0) -
-                                 (secondFraction > 0 ? 1 : 0);
+    std::size_t digitsAndSigns =
+        first.size() + second.size() - (firstFraction > 0 ? 1 : 0) - (secondFraction > 0 ? 1 : 0);
     if (digitsAndSigns > ShortText::Capacity || fractionDigits > 255) return Bad;
   }
   for (ShortText* operand : {&first, &second}) {
@@ -521,8 +521,8 @@ ShortText FAC(ShortText x) {
   for (int factor = 2; factor <= n; ++factor) {
     char digits[4];
     auto end = std::to_chars(digits, digits + sizeof digits, factor).ptr;
-    product = TIMES<E>(product, std::string_view(digits, static_cast<std::size_t>(end - digits)),
-                       true);
+    product =
+        TIMES<E>(product, std::string_view(digits, static_cast<std::size_t>(end - digits)), true);
   }
   return product;
 }

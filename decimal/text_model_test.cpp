@@ -64,7 +64,8 @@ TEST(TrimTrailingZeros, RemovesZerosEndingAFractionButKeepsThePoint) {
 }
 
 TEST(DropPoint, JoinsBothSides) {
-  for (Trim drop : std::initializer_list<Trim>{{".5", "5"}, {"5.", "5"}, {"12.5", "125"}, {"12", "12"}}) {
+  for (Trim drop :
+       std::initializer_list<Trim>{{".5", "5"}, {"5.", "5"}, {"12.5", "125"}, {"12", "12"}}) {
     ShortText text(drop.before);
     DropPoint(text);
     EXPECT_EQ(text, drop.after) << drop.before;
