@@ -33,35 +33,52 @@ inline constexpr std::string_view Bad = "bad";
 // point; at most one minus sign, and only first; at least one digit.
 bool IsDecimal(std::string_view text);
 
-// first + second. "bad" for an operand that is no number (unless KnownValid),
-// or a result that needs more than 255 characters before its last fraction
-// digit.
+// first + second, exact. "bad" for an operand that is no number (unless
+// KnownValid), when lining up the points would need an operand of 256
+// characters, for a sum of 256 digits, and for a negative sum with no room
+// for its sign in front of a digit. A sum otherwise too long loses its last
+// fraction digit in the limb edition and is "bad" in the digit edition. The
+// text "0" hands the other operand back as given (0 plus 007 is "007").
 template <Edition E>
 ShortText PLUS(ShortText first, ShortText second, bool KnownValid);
 
-// first - second; fails as PLUS does.
+// first - second, exact; fails as PLUS does. With mixed signs the sum of the
+// magnitudes must also leave room for a sign: "bad" when it fills 255
+// characters.
 template <Edition E>
 ShortText MINUS(ShortText first, ShortText second, bool KnownValid);
 
-// first * second, with every fraction digit of the exact product that fits
-// (1.5 times 1.2 is "1.80"); fails as PLUS does.
+// first * second with every fraction digit of the exact product that fits
+// (1.5 times 1.2 is "1.80"). "bad" for an operand that is no number (unless
+// KnownValid) and for a product too long for 255 characters; only a product
+// made of fraction digits alone is cut instead (limb edition). The limb
+// edition leaves zeros ending the operands out of the multiplication, so
+// 100 times 0.25 is "25" there and "25.00" in the digit edition.
 template <Edition E>
 ShortText TIMES(ShortText first, ShortText second, bool KnownValid);
 
 // dividend / divisor: the exact quotient, or one cut (never rounded) at 255
-// characters; with IntegerOnly the integer part only. "bad" also for a zero
-// divisor.
+// characters; with IntegerOnly the integer part only ("-0" for -1 / 4).
+// "bad" for an operand that is no number (unless KnownValid), a zero divisor,
+// operands too long to be scaled until the divisor is whole, and a negative
+// quotient of 255 integer digits, which has no room for its sign. Dividing by
+// one returns the scaled dividend with its point (5 / 1 is "5.").
 template <Edition E>
 ShortText DIVIDE(ShortText dividend, ShortText divisor, bool KnownValid, bool IntegerOnly);
 
-// x! for a whole number x from 0 to 145; "bad" for anything else.
+// x! for a whole number x from 0 to 145 (leading zeros allowed); "bad" for
+// anything else, including "-0" and "5.".
 template <Edition E>
 ShortText FAC(ShortText x);
 
-// x * x (limb edition only).
+// x * x, that is TIMES(x, x, false) (limb edition only).
 ShortText SQUARE(ShortText x);
 
-// The square root of x >= 0, cut after 126 or 127 digits (limb edition only).
+// The square root of x >= 0, cut (never rounded) after 126 digits, or 127
+// when the integer part has an odd number of digits; zeros ending the fraction
+// are dropped but the point stays (the root of 4 is "2."). An integer part of
+// 254 or 255 digits gives all 127 or 128 integer digits of the root. "bad"
+// for an operand that is no number or has a minus sign (limb edition only).
 ShortText ROOT(ShortText x);
 
 }  // namespace decarith

@@ -38,6 +38,8 @@ struct ElementLayout<Edition::Digit> {
   static constexpr std::size_t Count = 255;
 };
 
+// Elements hold nothing until written (no clearing on every call): each
+// routine writes the elements it later reads. NumberArray{} starts all zero.
 template <Edition E>
 class NumberArray {
  public:
@@ -58,7 +60,7 @@ class NumberArray {
   }
 
  private:
-  std::array<Element, ElementLayout<E>::Count> elements_{};
+  std::array<Element, ElementLayout<E>::Count> elements_;
 };
 
 // Elements that a digit text of `digits` characters fills.
@@ -78,14 +80,16 @@ constexpr int DigitValue(char character) {
 template <Edition E>
 void TextToLimbs(std::string_view digits, NumberArray<E>& array) {
   using Element = typename NumberArray<E>::Element;
-  constexpr std::size_t Units = NumberArray<E>::Units;
+  constexpr std::size_t DigitsPerElement = NumberArray<E>::DigitsPerElement;
   assert(digits.size() <= ShortText::Capacity);
-  std::size_t filled = ElementsFor<E>(digits.size());
-  for (std::size_t k = 0; k < filled; ++k) array[Units - k] = 0;
-  for (std::size_t k = 0; k < digits.size(); ++k) {
-    std::size_t fromRight = digits.size() - 1 - k;
-    Element& element = array[Units - fromRight / NumberArray<E>::DigitsPerElement];
-    element = static_cast<Element>(element * 10 + DigitValue(digits[k]));
+  // Groups from the right; the first group may be short.
+  std::size_t index = NumberArray<E>::Units;
+  for (std::size_t end = digits.size(); end > 0; --index) {
+    std::size_t begin = end > DigitsPerElement ? end - DigitsPerElement : 0;
+    int value = 0;
+    for (std::size_t k = begin; k < end; ++k) value = value * 10 + DigitValue(digits[k]);
+    array[index] = static_cast<Element>(value);
+    end = begin;
   }
 }
 
@@ -110,10 +114,9 @@ std::optional<ShortText> LimbsToText(const NumberArray<E>& array, std::size_t st
     text.append(std::string_view(written, static_cast<std::size_t>(end - written)));
     for (std::size_t index = start + 1; index <= Units; ++index) {
       int element = array[index];
-      char group[4] = {static_cast<char>('0' + element / 1000 % 10),
-                       static_cast<char>('0' + element / 100 % 10),
-                       static_cast<char>('0' + element / 10 % 10),
-                       static_cast<char>('0' + element % 10)};
+      char group[4] = {
+          static_cast<char>('0' + element / 1000 % 10), static_cast<char>('0' + element / 100 % 10),
+          static_cast<char>('0' + element / 10 % 10), static_cast<char>('0' + element % 10)};
       text.append(std::string_view(group, 4));
     }
     if (point > 0) text.insert(point - 1, '.');

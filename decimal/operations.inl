@@ -54,8 +54,8 @@ void SubtractElements(const NumberArray<E>& larger, const NumberArray<E>& smalle
   }
 }
 
-// Long multiplication, one row per element of `second`. The product (all
-// zeros on entry) fills the lowest firstCount + secondCount elements.
+// Long multiplication, one row per element of `second`. The product fills
+// the lowest firstCount + secondCount elements.
 template <Edition E>
 void MultiplyElements(const NumberArray<E>& first, std::size_t firstCount,
                       const NumberArray<E>& second, std::size_t secondCount,
@@ -64,6 +64,7 @@ void MultiplyElements(const NumberArray<E>& first, std::size_t firstCount,
   constexpr std::size_t Units = NumberArray<E>::Units;
   constexpr int Base = NumberArray<E>::Base;
   assert(firstCount + secondCount <= Units + 1 - NumberArray<E>::Lowest);
+  for (std::size_t k = 0; k < firstCount + secondCount; ++k) product[Units - k] = 0;
   for (std::size_t row = 0; row < secondCount; ++row) {
     // 9999 + 9999 * 9999 + carry stays far below 2^31.
     std::int32_t carry = 0;
@@ -144,8 +145,8 @@ std::optional<ShortText> AddMagnitudes(ShortText first, ShortText second) {
   std::size_t top = Units + 1 - count;
   // Overflowing N digits: a carry out, or a top element with more digits than
   // its share of N (the limb edition's top element may hold fewer than four).
-  bool grew = carried ||
-              sum[top] >= PowerOfTen(digits - NumberArray<E>::DigitsPerElement * (count - 1));
+  bool grew =
+      carried || sum[top] >= PowerOfTen(digits - NumberArray<E>::DigitsPerElement * (count - 1));
   if (grew && digits == ShortText::Capacity) return std::nullopt;  // 256 digits
   if (carried) sum[--top] = 1;
 
@@ -279,8 +280,8 @@ ShortText TIMES(ShortText first, ShortText second, bool KnownValid) {
   bool negative = first.starts_with('-') != second.starts_with('-');
   if constexpr (E == Edition::Digit) {
     // One digit per element: the digits of both operands must fit one array.
-    std::size_t digitsAndSigns = first.size() + second.size() - (firstFraction > 0 ? 1 : 0) -
-                                 (secondFraction > 0 ? 1 : 0);
+    std::size_t digitsAndSigns =
+        first.size() + second.size() - (firstFraction > 0 ? 1 : 0) - (secondFraction > 0 ? 1 : 0);
     if (digitsAndSigns > ShortText::Capacity || fractionDigits > 255) return Bad;
   }
   for (ShortText* operand : {&first, &second}) {
@@ -309,6 +310,10 @@ ShortText TIMES(ShortText first, ShortText second, bool KnownValid) {
     }
     TakeMinusSign(*operand);
     if (operand->empty()) *operand = "0";
+  }
+  if constexpr (E == Edition::Digit) {
+    // Reached only by an unchecked empty operand beside a full one.
+    if (first.size() + second.size() > ShortText::Capacity) return Bad;
   }
 
   std::size_t firstCount = ElementsFor<E>(first.size());
@@ -516,8 +521,8 @@ ShortText FAC(ShortText x) {
   for (int factor = 2; factor <= n; ++factor) {
     char digits[4];
     auto end = std::to_chars(digits, digits + sizeof digits, factor).ptr;
-    product = TIMES<E>(product, std::string_view(digits, static_cast<std::size_t>(end - digits)),
-                       true);
+    product =
+        TIMES<E>(product, std::string_view(digits, static_cast<std::size_t>(end - digits)), true);
   }
   return product;
 }

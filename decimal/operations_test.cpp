@@ -54,9 +54,15 @@ void CheckBothEditions(std::string_view name, const std::vector<Row>& rows, Oper
   }
 }
 
-auto Plus = []<Edition E>(std::string_view a, std::string_view b, bool valid) { return PLUS<E>(a, b, valid); };
-auto Minus = []<Edition E>(std::string_view a, std::string_view b, bool valid) { return MINUS<E>(a, b, valid); };
-auto Times = []<Edition E>(std::string_view a, std::string_view b, bool valid) { return TIMES<E>(a, b, valid); };
+auto Plus = []<Edition E>(std::string_view a, std::string_view b, bool valid) {
+  return PLUS<E>(a, b, valid);
+};
+auto Minus = []<Edition E>(std::string_view a, std::string_view b, bool valid) {
+  return MINUS<E>(a, b, valid);
+};
+auto Times = []<Edition E>(std::string_view a, std::string_view b, bool valid) {
+  return TIMES<E>(a, b, valid);
+};
 auto Divide = []<Edition E>(std::string_view a, std::string_view b, bool valid) {
   return DIVIDE<E>(a, b, valid, false);
 };
@@ -288,8 +294,9 @@ TEST(Fac, WorkedResultsInBothEditions) {
            {"-5", "bad"}, {"-0", "bad"}, {"5.", "bad"}, {"5.0", "bad"}, {"1.5", "bad"},
            {".5", "bad"}, {"0.0", "bad"}, {"", "bad"}, {"bad", "bad"}, {"+5", "bad"},
            {"00146", "bad"}, {"0145.", "bad"}}) {
-    EXPECT_EQ(FAC<Edition::Limb>(ShortText(row.operand)), row.result) << "limb FAC " << row.operand;
-    EXPECT_EQ(FAC<Edition::Digit>(ShortText(row.operand)), row.result) << "digit FAC " << row.operand;
+    const ShortText operand(row.operand);
+    EXPECT_EQ(FAC<Edition::Limb>(operand), row.result) << "limb FAC " << row.operand;
+    EXPECT_EQ(FAC<Edition::Digit>(operand), row.result) << "digit FAC " << row.operand;
   }
 }
 
@@ -348,8 +355,10 @@ TEST(Root, OfTheLongestIntegersIsTheTrueRoot) {
   // 253 digits: 127 integer digits and the point.
   EXPECT_EQ(ROOT(ShortText("1" + Repeat(252, '0'))), "1" + Repeat(126, '0') + ".");
   // 254 and 255 digits: all 127 or 128 integer digits, none lost.
-  EXPECT_EQ(ROOT(ShortText(Repeat(126, '9') + "8" + Repeat(126, '0') + "1")), Repeat(127, '9') + ".");
-  EXPECT_EQ(ROOT(ShortText(Repeat(126, '9') + "8" + Repeat(126, '0') + "1.")), Repeat(127, '9') + ".");
+  // (10^127 - 1)^2, with and without its point.
+  const std::string square = Repeat(126, '9') + "8" + Repeat(126, '0') + "1";
+  EXPECT_EQ(ROOT(ShortText(square)), Repeat(127, '9') + ".");
+  EXPECT_EQ(ROOT(ShortText(square + ".")), Repeat(127, '9') + ".");
   EXPECT_EQ(ROOT(ShortText("4" + Repeat(254, '0'))), "2" + Repeat(127, '0') + ".");
   EXPECT_EQ(ROOT(ShortText("0" + Repeat(254, '9'))), Repeat(127, '9') + ".");
   ShortText nines = ROOT(ShortText(Repeat(255, '9')));

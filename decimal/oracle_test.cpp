@@ -34,7 +34,8 @@ namespace {
 
 std::uint64_t Seed() {
   static const std::uint64_t seed = []() -> std::uint64_t {
-    if (const char* text = std::getenv("DECARITH_ORACLE_SEED")) return std::strtoull(text, nullptr, 10);
+    if (const char* text = std::getenv("DECARITH_ORACLE_SEED"))
+      return std::strtoull(text, nullptr, 10);
     std::random_device device;
     return (std::uint64_t{device()} << 32) ^ std::uint64_t{device()};
   }();
@@ -58,8 +59,12 @@ class Operands {
   std::string Digits(std::size_t count) {
     std::string digits(count, '0');
     switch (Below(10)) {
-      case 0: std::fill(digits.begin(), digits.end(), '9'); break;
-      case 1: if (count > 0) digits[0] = '1'; break;
+      case 0:
+        std::fill(digits.begin(), digits.end(), '9');
+        break;
+      case 1:
+        if (count > 0) digits[0] = '1';
+        break;
       case 2:  // nines and zeros: carries and borrows that run far
         for (char& digit : digits) digit = OneIn(2) ? '9' : '0';
         break;
@@ -97,16 +102,17 @@ class Operands {
 
   std::string Number() {
     static const std::vector<std::string> special = {
-        "0", "-0", "0.0", ".0", "0.", "-0.", "-.0", "00", "1", "1.", "-1", "01", "1.0", "5.",
-        ".5", "-.5", "007", "-007", "9", "10", "100", "0.25", "99999999", "9999", "2", "-2.5"};
+        "0",  "-0", "0.0", ".0",   "0.",       "-0.",  "-.0", "00",  "1",
+        "1.", "-1", "01",  "1.0",  "5.",       ".5",   "-.5", "007", "-007",
+        "9",  "10", "100", "0.25", "99999999", "9999", "2",   "-2.5"};
     if (OneIn(8)) return special[Below(special.size())];
     return Number(Length());
   }
 
   // Mostly numbers, now and then a text that is none.
   std::string MaybeNumber() {
-    static const std::vector<std::string> none = {"bad", "", ".", "-", "-.", "1-2", "1.2.3",
-                                                  "+1", " 1", "1e5", "--1", "1 ", "5..", "-+"};
+    static const std::vector<std::string> none = {"bad", "",   ".",   "-",   "-.", "1-2", "1.2.3",
+                                                  "+1",  " 1", "1e5", "--1", "1 ", "5..", "-+"};
     if (!OneIn(20)) return Number();
     if (OneIn(2)) return none[Below(none.size())];
     std::string text = Number();
@@ -131,7 +137,8 @@ class Operands {
       case 3:
         if (first.empty()) return Number();
         return Number(first.size(), first.size() >= 2 && first.starts_with('-'));
-      case 0: return first;
+      case 0:
+        return first;
       case 1:
         if (first.starts_with('-')) return first.substr(1);
         return first.size() < 255 ? "-" + first : Number();
@@ -141,7 +148,8 @@ class Operands {
         if (last != std::string::npos) near[last] = near[last] == '9' ? '8' : '9';
         return near;
       }
-      default: return MaybeNumber();
+      default:
+        return MaybeNumber();
     }
   }
 
@@ -218,14 +226,14 @@ std::string WithoutFractionZeros(std::string text) {
 // --- What an operation owes a caller ----------------------------------------
 
 struct Expectation {
-  std::optional<std::string> badRule;  // the failure rule that gives "bad"
-  mpq_class exact;                     // the exact result when there is none
-  std::optional<std::string> text;     // the exact text, where the rules fix it
+  std::optional<std::string> badRule;         // the failure rule that gives "bad"
+  mpq_class exact;                            // the exact result when there is none
+  std::optional<std::string> text;            // the exact text, where the rules fix it
   std::optional<std::size_t> fractionDigits;  // digits after the point, when not cut
-  bool trimsFraction = false;  // the fraction never ends in "0"
-  bool truncates = false;      // the result may be cut short of the exact value
-  bool fills = false;          // a result cut short has 255 characters
-  bool integer = false;        // the result has no point
+  bool trimsFraction = false;                 // the fraction never ends in "0"
+  bool truncates = false;                     // the result may be cut short of the exact value
+  bool fills = false;                         // a result cut short has 255 characters
+  bool integer = false;                       // the result has no point
 };
 
 Expectation Bad(std::string rule) {
@@ -259,8 +267,10 @@ ResultShape UnsignedShape(Edition edition, const mpz_class& scaled, std::size_t 
   mpz_class integer = scaled / power;
   std::string text = integer > 0 ? integer.get_str() : "";
   std::string fractionDigits = mpz_class(scaled % power).get_str();
-  if (fraction > 0) text += "." + std::string(fraction - fractionDigits.size(), '0') + fractionDigits;
-  else text += ".";
+  if (fraction > 0)
+    text += "." + std::string(fraction - fractionDigits.size(), '0') + fractionDigits;
+  else
+    text += ".";
   if (edition == Edition::Limb && text.size() > 255) text.resize(255);
   text = WithoutFractionZeros(text);
   return {text.size(), HasPoint(text)};
@@ -285,8 +295,8 @@ MagnitudeResult Magnitudes(Edition edition, const std::string& first, const std:
     return {"alignment would need an operand of 256 characters"};
   }
   std::size_t digits = hasPoint ? integer + fraction : std::max(first.size(), second.size());
-  mpq_class exact = add ? mpq_class(Value(first) + Value(second))
-                        : mpq_class(Value(first) - Value(second));
+  mpq_class exact =
+      add ? mpq_class(Value(first) + Value(second)) : mpq_class(Value(first) - Value(second));
   mpz_class scaled = Truncated(abs(exact), fraction);
   bool carried = scaled >= PowerOfTen(digits);
   if (add && digits == 255 && carried) return {"a sum of 256 digits"};
@@ -299,8 +309,8 @@ MagnitudeResult Magnitudes(Edition edition, const std::string& first, const std:
 Expectation SumOrDifference(Edition edition, const std::string& first, const std::string& second,
                             bool minus) {
   Expectation expectation;
-  expectation.exact = minus ? mpq_class(Value(first) - Value(second))
-                            : mpq_class(Value(first) + Value(second));
+  expectation.exact =
+      minus ? mpq_class(Value(first) - Value(second)) : mpq_class(Value(first) + Value(second));
   expectation.trimsFraction = true;
   // The text "0" hands the other operand back as given.
   if (!minus && first == "0") return Text(second);
@@ -355,8 +365,8 @@ Expectation SumOrDifference(Edition edition, const std::string& first, const std
 struct Factor {
   bool negative;
   std::size_t trimmedLength;  // with sign and point, once its fraction lost its final zeros
-  std::string text;    // after the trims, with its sign
-  std::string digits;  // what is multiplied, sign and point taken off
+  std::string text;           // after the trims, with its sign
+  std::string digits;         // what is multiplied, sign and point taken off
   std::size_t fraction;
   std::size_t countedZeros = 0;
 };
@@ -393,8 +403,7 @@ Expectation Product(Edition edition, const std::string& first, const std::string
   std::size_t fraction = a.fraction + b.fraction;
   bool negative = a.negative != b.negative;
   if (edition == Edition::Digit) {
-    std::size_t lengths =
-        a.trimmedLength + b.trimmedLength - (a.fraction > 0) - (b.fraction > 0);
+    std::size_t lengths = a.trimmedLength + b.trimmedLength - (a.fraction > 0) - (b.fraction > 0);
     if (lengths > 255 || fraction > 255) return Bad("operand texts too long together");
   }
   if (a.text == "0" || b.text == "0") return Text("0");
@@ -567,7 +576,9 @@ std::optional<std::string> Judge(const Expectation& expected, const ShortText& r
   return std::nullopt;
 }
 
-std::string Shown(const std::string& text) { return '"' + text + "\" (" + std::to_string(text.size()) + ")"; }
+std::string Shown(const std::string& text) {
+  return '"' + text + "\" (" + std::to_string(text.size()) + ")";
+}
 
 void Check(const std::string& call, const Expectation& expected, const ShortText& result) {
   if (std::optional<std::string> problem = Judge(expected, result)) {
@@ -600,7 +611,8 @@ void CheckSumsAndDifferences(Operands& operands, std::size_t calls) {
       std::string call = Call(EditionName<E>, minus ? "MINUS" : "PLUS", {a, b});
       Check(call, valid ? SumOrDifference(E, a, b, minus) : Bad("no number"), result);
       if (valid) {
-        EXPECT_EQ(minus ? MINUS<E>(x, y, true) : PLUS<E>(x, y, true), result) << call << " KnownValid";
+        EXPECT_EQ(minus ? MINUS<E>(x, y, true) : PLUS<E>(x, y, true), result)
+            << call << " KnownValid";
       }
     }
   }
@@ -630,7 +642,8 @@ void CheckQuotients(Operands& operands, std::size_t calls) {
   for (std::size_t i = 0; i < calls; ++i) {
     std::string a = operands.MaybeNumber();
     // Short divisors give long quotients.
-    std::string b = operands.OneIn(3) ? operands.Number(operands.Between(1, 4)) : operands.Partner(a);
+    std::string b =
+        operands.OneIn(3) ? operands.Number(operands.Between(1, 4)) : operands.Partner(a);
     if (operands.OneIn(25)) {
       // A full integer, with or without a sign for its quotient.
       a = operands.Digits(255);
@@ -687,32 +700,32 @@ TEST(Oracle, DigitProducts) {
 
 TEST(Oracle, LimbQuotients) {
   Operands operands("LimbQuotients");
-  CheckQuotients<Edition::Limb>(operands, 1500);
+  CheckQuotients<Edition::Limb>(operands, 3000);
 }
 
 TEST(Oracle, DigitQuotients) {
   Operands operands("DigitQuotients");
-  CheckQuotients<Edition::Digit>(operands, 1500);
+  CheckQuotients<Edition::Digit>(operands, 3000);
 }
 
 TEST(Oracle, Factorials) {
   Operands operands("Factorials");
-  CheckFactorials<Edition::Limb>(operands, 400);
-  CheckFactorials<Edition::Digit>(operands, 400);
+  CheckFactorials<Edition::Limb>(operands, 1000);
+  CheckFactorials<Edition::Digit>(operands, 1000);
 }
 
 TEST(Oracle, Squares) {
   Operands operands("Squares");
   for (int i = 0; i < 2000; ++i) {
     std::string x = operands.MaybeNumber();
-    Check(Call("limb", "SQUARE", {x}), IsDecimal(x) ? Product(Edition::Limb, x, x) : Bad("no number"),
-          SQUARE(ShortText(x)));
+    Check(Call("limb", "SQUARE", {x}),
+          IsDecimal(x) ? Product(Edition::Limb, x, x) : Bad("no number"), SQUARE(ShortText(x)));
   }
 }
 
 TEST(Oracle, Roots) {
   Operands operands("Roots");
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 1000; ++i) {
     std::string x = operands.MaybeNumber();
     if (!operands.OneIn(5)) x = Magnitude(x);
     if (x.empty()) x = "0";
@@ -722,8 +735,22 @@ TEST(Oracle, Roots) {
 
 // Unchecked operands may be anything: the operations must still end without
 // fault (the sanitizer build watches the memory) and answer something.
-TEST(Oracle, GarbageNeverFaults) {
-  Operands operands("GarbageNeverFaults");
+TEST(UncheckedOperands, EmptyBesideFullNeverFault) {
+  const ShortText full(std::string(255, '9'));
+  for (const ShortText& other : {full, ShortText("-" + std::string(254, '9')), ShortText("")}) {
+    for (const auto& [a, b] : {std::pair{ShortText(""), other}, std::pair{other, ShortText("")}}) {
+      static_cast<void>(PLUS<Edition::Digit>(a, b, true));
+      static_cast<void>(MINUS<Edition::Digit>(a, b, true));
+      static_cast<void>(TIMES<Edition::Limb>(a, b, true));
+      static_cast<void>(TIMES<Edition::Digit>(a, b, true));
+      static_cast<void>(DIVIDE<Edition::Limb>(a, b, true, false));
+      static_cast<void>(DIVIDE<Edition::Digit>(a, b, true, true));
+    }
+  }
+}
+
+TEST(UncheckedOperands, AnyBytesNeverFault) {
+  Operands operands("AnyBytesNeverFault");
   for (int i = 0; i < 600; ++i) {
     ShortText a(operands.Garbage());
     ShortText b = operands.OneIn(2) ? ShortText(operands.Garbage()) : ShortText(operands.Number());

@@ -46,7 +46,7 @@ TEST(Probe, PrintsOneResultOrErrorPerLine) {
       {"digit\tDIVIDE\t7\t-2\tfalse\ttrue", "-3"},
       {"limb\tSQUARE\t-1.5", "2.25"},
       {"digit\tFAC\t10", "3628800"},
-      {"limb\tTIMES\t\t2\tfalse", "bad"},  // an empty operand
+      {"limb\tTIMES\t\t2\tfalse", "bad"},             // an empty operand
       {"limb\tPLUS\t0\t\xFD\xAB\ttrue", "\xFD\xAB"},  // bytes pass through unchanged
       {"limb\tPOWER\t2\t3", "error: unknown operation"},
       {"decimal\tPLUS\t1\t2\tfalse", "error: unknown edition"},

@@ -69,7 +69,8 @@ std::optional<std::size_t> AlignPoints(ShortText& first, ShortText& second) {
   std::size_t firstPoint = first.find('.');
   std::size_t secondPoint = second.find('.');
   ShortText& shorter = firstPoint < secondPoint ? first : second;
-  std::size_t missing = firstPoint < secondPoint ? secondPoint - firstPoint : firstPoint - secondPoint;
+  std::size_t missing =
+      firstPoint < secondPoint ? secondPoint - firstPoint : firstPoint - secondPoint;
   if (shorter.size() + missing > ShortText::Capacity) return std::nullopt;
   shorter.insert(0, Zeros(missing));
   // Zeros at the end of the shorter fraction, up to the other's length.

@@ -64,7 +64,8 @@ TEST(TrimTrailingZeros, RemovesZerosEndingAFractionButKeepsThePoint) {
 }
 
 TEST(DropPoint, JoinsBothSides) {
-  for (Trim drop : std::initializer_list<Trim>{{".5", "5"}, {"5.", "5"}, {"12.5", "125"}, {"12", "12"}}) {
+  for (Trim drop :
+       std::initializer_list<Trim>{{".5", "5"}, {"5.", "5"}, {"12.5", "125"}, {"12", "12"}}) {
     ShortText text(drop.before);
     DropPoint(text);
     EXPECT_EQ(text, drop.after) << drop.before;
@@ -107,7 +108,7 @@ TEST(CompareDigitTexts, LongerIsLarger) {
 }
 
 TEST(TextToLimbs, FillsFourDigitsPerElementFromTheRight) {
-  Limbs limbs;
+  Limbs limbs{};
   limbs[253] = 77;
   TextToLimbs<Edition::Limb>("1234567", limbs);
   EXPECT_EQ(limbs[254], 123);
@@ -118,13 +119,13 @@ TEST(TextToLimbs, FillsFourDigitsPerElementFromTheRight) {
   EXPECT_EQ(limbs[255], 5678);
   EXPECT_EQ(limbs[253], 77) << "an element above the number is not touched";
 
-  Limbs single;
+  Limbs single{};
   single[254] = 5;
   TextToLimbs<Edition::Limb>("8", single);
   EXPECT_EQ(single[255], 8);
   EXPECT_EQ(single[254], 5);
 
-  Limbs full;
+  Limbs full{};
   full[191] = 42;
   TextToLimbs<Edition::Limb>("123" + std::string(252, '9'), full);
   EXPECT_EQ(full[192], 123);
@@ -133,7 +134,7 @@ TEST(TextToLimbs, FillsFourDigitsPerElementFromTheRight) {
 }
 
 TEST(TextToLimbs, DigitEditionStoresOneDigitPerElement) {
-  Digits digits;
+  Digits digits{};
   digits[252] = 7;
   TextToLimbs<Edition::Digit>("305", digits);
   EXPECT_EQ(digits[253], 3);
@@ -141,14 +142,14 @@ TEST(TextToLimbs, DigitEditionStoresOneDigitPerElement) {
   EXPECT_EQ(digits[255], 5);
   EXPECT_EQ(digits[252], 7);
 
-  Digits full;
+  Digits full{};
   TextToLimbs<Edition::Digit>("4" + std::string(254, '1'), full);
   EXPECT_EQ(full[1], 4);
   EXPECT_EQ(full[255], 1);
 }
 
 TEST(LimbsToText, WritesTheFirstElementUnpaddedAndTheRestAsFourDigits) {
-  Limbs limbs;
+  Limbs limbs{};
   limbs[254] = 123;
   limbs[255] = 4567;
   EXPECT_EQ(LimbsToText<Edition::Limb>(limbs, 254, 0), ShortText("1234567"));
@@ -161,14 +162,14 @@ TEST(LimbsToText, WritesTheFirstElementUnpaddedAndTheRestAsFourDigits) {
 }
 
 TEST(LimbsToText, LimbEditionCutsAt255Characters) {
-  Limbs limbs;
+  Limbs limbs{};
   for (std::size_t index = 192; index <= 255; ++index) limbs[index] = 1111;
   ShortText text = *LimbsToText<Edition::Limb>(limbs, 192, 0);
   EXPECT_EQ(text, std::string(255, '1'));
 }
 
 TEST(LimbsToText, DigitEditionWritesLeadingZerosAndPointsOnlyBetweenDigits) {
-  Digits digits;
+  Digits digits{};
   digits[253] = 0;
   digits[254] = 4;
   digits[255] = 2;
@@ -178,7 +179,7 @@ TEST(LimbsToText, DigitEditionWritesLeadingZerosAndPointsOnlyBetweenDigits) {
   EXPECT_EQ(LimbsToText<Edition::Digit>(digits, 253, 4), ShortText("042"))
       << "no point after the last digit";
 
-  Digits full;
+  Digits full{};
   EXPECT_EQ(LimbsToText<Edition::Digit>(full, 0, 0), ShortText(std::string(255, '0')))
       << "start index 0 counts as 1";
   EXPECT_EQ(LimbsToText<Edition::Digit>(full, 1, 200), std::nullopt)
