@@ -28,8 +28,8 @@ bool ParenthesesBalanced(std::string_view text);
 // Translates `formula` into `rpn`: one character per token, operands in the
 // formula's order, parentheses dropped, operators behind their operands.
 // The formula should have balanced parentheses; if not, the parentheses
-// without a partner are dropped as well. Uses state.Stack, state.CharIndex and state.CurrentPrecedence and
-// leaves the stack empty.
+// without a partner are dropped as well. Uses state.Stack, state.CharIndex
+// and state.CurrentPrecedence, and leaves the stack empty.
 void InfixToRpn(ProgramState& state, ShortText formula, ShortText& rpn);
 
 // Builds the call text of `rpn`, such as PLUS(A,TIMES(B,C,FALSE),FALSE), in
