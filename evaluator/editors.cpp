@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <string_view>
 
+#include "evaluator/formula_pipeline.h"
+
 namespace velmora {
 
 using console::Console;
 
 namespace {
 
-constexpr unsigned char Square = 253;      // "²"
-constexpr unsigned char SquareRoot = 171;  // "½"
+// Stored as the codes the translations take for the two operators.
+constexpr auto Square = static_cast<unsigned char>(SquareCharacter);
+constexpr auto SquareRoot = static_cast<unsigned char>(RootCharacter);
 
 enum class EditorKind { Value, Formula };
 
