@@ -24,6 +24,7 @@ struct OddsProgram {
   const char* oddsLineStart;
   const char* oddsLineEnd;
   std::size_t oddsLineLength;
+  friend void PrintTo(const OddsProgram& program, std::ostream* out) { *out << program.name; }
 };
 
 class OddsProgramEndToEnd : public ::testing::TestWithParam<OddsProgram> {};
