@@ -157,6 +157,11 @@ void HandleSignals() {
 
 // ---- Taking and giving back ---------------------------------------------
 
+std::string TerminalType() {
+  const char* type = std::getenv("TERM");
+  return type != nullptr ? type : "";
+}
+
 [[noreturn]] void Refuse(std::string_view programName, const std::string& reason) {
   std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(programName.size()), programName.data(),
                reason.c_str());
@@ -228,9 +233,7 @@ TerminalGuard::TerminalGuard(std::string_view programName) {
   SignalHold hold;
   use_tioctl(TRUE);  // the size the terminal reports, not a stale LINES or COLUMNS
   if (newterm(nullptr, stdout, stdin) == nullptr) {
-    const char* type = std::getenv("TERM");
-    Refuse(programName, std::string("cannot use this terminal (TERM=") +
-                            (type != nullptr ? type : "") + ")");
+    Refuse(programName, "cannot use this terminal (TERM=" + TerminalType() + ")");
   }
   StayOnMainScreen();
   cbreak();  // not raw: Ctrl-C, Ctrl-\ and Ctrl-Z stay signals
@@ -247,6 +250,14 @@ TerminalGuard::TerminalGuard(std::string_view programName) {
   active = this;
   static bool atExitSet = false;
   if (!atExitSet) atExitSet = std::atexit(GiveBackAtExit) == 0;
+  // A terminal that cannot put the cursor at a row and column (TERM=dumb)
+  // would show every row run together, and the cursor could not be left
+  // below the last screen.
+  if (CursorMoveBytes(0, 0).empty()) {
+    Leave();
+    Refuse(programName,
+           "cannot use this terminal (TERM=" + TerminalType() + "): it cannot move the cursor");
+  }
   if (COLS < ScreenColumns || LINES < ScreenRows) {  // a terminal that did not tell its size
     Leave();
     CheckSize(programName, COLS, LINES);

@@ -21,7 +21,6 @@ constexpr std::string_view Explanation[] = {
 struct ProgramState {
   std::int16_t ObjectCount = 0;  // n
   std::int16_t ItemCount = 0;    // k
-  int InputError = 0;            // the code last taken from the console
   ShortText Answer;              // the answer to the repeat question
 };
 
@@ -40,48 +39,30 @@ void ShowStartScreen(Console& console) {
   console.SetWindow(1, 7, 80, 25);
 }
 
-// The typed value is range-checked in full, before it is narrowed to n, so
-// that a number beyond 16 bits is refused instead of being taken as the
-// number its low 16 bits happen to make. A malformed number reads as 0 and
-// fails the range test too, but its message is not written while its error
-// is latched.
-void ReadObjectCount(Console& console, ProgramState& state, std::int16_t maximumObjects) {
-  state.ObjectCount = 1;
-  state.InputError = 1;
-  while (state.ObjectCount <= 1 || state.InputError != 0) {
-    console.Write("# OF OBJECTS YOU MUST PICK FROM ?");
+// Asks with `prompt` until a number from `lowest` to `highest` is typed.
+// The typed value is range-checked in full, before it is narrowed to 16
+// bits, so that a number beyond 16 bits is refused instead of being taken
+// as the number its low 16 bits happen to make. A malformed number reads as
+// 0 and fails the range test too, but its message is not written, nor the
+// rest of its line dropped, while its error is latched.
+std::int16_t ReadCount(Console& console, std::string_view prompt, std::int16_t lowest,
+                       std::int16_t highest) {
+  for (;;) {
+    console.Write(prompt);
     std::int32_t typed = console.ReadNumber();
     console.DropRestOfLine();
-    if (typed > maximumObjects || typed <= 1) {
-      console.Write("Must be from 2 to ");
-      console.Write(long{maximumObjects});
+    bool inRange = lowest <= typed && typed <= highest;
+    if (!inRange) {
+      console.Write("Must be from ");
+      console.Write(long{lowest});
+      console.Write(" to ");
+      console.Write(long{highest});
       console.WriteLine("!");
       RefuseNumber(console);
-      state.ObjectCount = -1;
-    } else {
-      state.ObjectCount = static_cast<std::int16_t>(typed);
     }
-    state.InputError = console.TakeErrorCode();
-  }
-}
-
-void ReadItemCount(Console& console, ProgramState& state) {
-  state.ItemCount = 0;
-  state.InputError = 1;
-  while (state.ItemCount > state.ObjectCount || state.ItemCount <= 0 || state.InputError != 0) {
-    console.Write("# OF ITEMS PICKING FROM OBJECTS ?");
-    std::int32_t typed = console.ReadNumber();
-    console.DropRestOfLine();
-    if (typed > state.ObjectCount || typed <= 0) {
-      console.Write("Must be from 1 to ");
-      console.Write(long{state.ObjectCount});
-      console.WriteLine("!");
-      RefuseNumber(console);
-      state.ItemCount = -1;
-    } else {
-      state.ItemCount = static_cast<std::int16_t>(typed);
-    }
-    state.InputError = console.TakeErrorCode();
+    // Taken on every pass, so that no error outlives its prompt.
+    int inputError = console.TakeErrorCode();
+    if (inRange && inputError == 0) return static_cast<std::int16_t>(typed);
   }
 }
 
@@ -122,8 +103,10 @@ void RunOdds(Console& console, const Edition& edition) {
     console.WriteLineEnd();
     // A mistyped number must only ask again, never stop the program.
     console.SetTextMode(TextMode::Latched);
-    ReadObjectCount(console, state, edition.MaximumObjects);
-    ReadItemCount(console, state);
+    state.ObjectCount =
+        ReadCount(console, "# OF OBJECTS YOU MUST PICK FROM ?", 2, edition.MaximumObjects);
+    state.ItemCount =
+        ReadCount(console, "# OF ITEMS PICKING FROM OBJECTS ?", 1, state.ObjectCount);
     if (edition.ShowsWaitLine) ShowWaitLine(console);
     OddsTexts results = edition.Calculate(state.ObjectCount, state.ItemCount);
     ShowResults(console, state, edition.GuessWording, results);

@@ -67,6 +67,7 @@ TEST_P(SharedDialogueTest, TakesTheNumbersAsTyped) {
       {"36 6\r7\r", 36, 7, 0},             // the rest of a good line is dropped
       {"abc\r36\r6\r", 36, 6, 1},          // letters: the tone and the prompt again
       {"abc 36\r6\r", 36, 6, 1},           // ...and the next word is read at once
+      {"0 3\r36\r6\r", 36, 6, 1},          // a refused number's line is dropped too
       {"36\r- 6\r", 36, 6, 1},             // a lone sign is no number
       {"36\r4 x\r", 36, 4, 0},
       {"2147483648\r36\r6\r", 36, 6, 1},   // beyond 32 bits

@@ -14,7 +14,7 @@ inline constexpr int SignificantDigits = 18;
 // any. Only 18 significant digits are real; later positions read "0". A
 // value of 10 to the power 36 or more is written in scientific notation
 // instead, with a blank or "-" in front and a four-digit exponent:
-// " 9.05485146561032811E+0058".
+// " 9.05485146561032812E+0058".
 ShortText FormatFixed(long double x, int decimals);
 
 }  // namespace odds

@@ -2,6 +2,7 @@
 // number, one cycle for 36 picking 6 as a person reads it, and the end at
 // the answer "n" with the terminal given back.
 
+#include <algorithm>
 #include <string>
 
 #include "tests/tmux_session.h"
@@ -23,6 +24,7 @@ struct OddsProgram {
   const char* oddsLineStart;
   const char* oddsLineEnd;
   std::size_t oddsLineLength;
+  friend void PrintTo(const OddsProgram& program, std::ostream* out) { *out << program.name; }
 };
 
 class OddsProgramEndToEnd : public ::testing::TestWithParam<OddsProgram> {};
@@ -77,6 +79,21 @@ TEST_P(OddsProgramEndToEnd, RefusesZeroThenShowsThirtySixPickingSixAndEndsAtN) {
 
   session.TypeLine("n");
   EXPECT_TRUE(run.EndedWith(0));
+}
+
+TEST_P(OddsProgramEndToEnd, RefusesATerminalThatCannotMoveTheCursor) {
+  if (!e2e::HasTerminfo("dumb")) GTEST_SKIP() << "no terminfo entry for dumb";
+  const std::string program = GetParam().name;
+  ShellRun run;
+  run.Start("TERM=dumb " + ProgramPath(program));
+  const std::string refusal =
+      program + ": cannot use this terminal (TERM=dumb): it cannot move the cursor";
+  EXPECT_TRUE(run.session().WaitUntil(
+      [&](const TmuxSession::Rows& rows) {
+        return std::find(rows.begin(), rows.end(), refusal) != rows.end();
+      },
+      "\"" + refusal + "\""));
+  EXPECT_TRUE(run.EndedWith(1));
 }
 
 INSTANTIATE_TEST_SUITE_P(
