@@ -135,7 +135,6 @@ class Console {
   void Tone(int hertz, int milliseconds, ToneKind kind);
 
   void SetTextMode(TextMode mode) { mode_ = mode; }
-  TextMode Mode() const { return mode_; }
   // The latched code (0 for none), which is cleared.
   int TakeErrorCode();
 

@@ -63,7 +63,6 @@ class Screen {
   int ScreenRow() const { return cursorRow_; }
   std::uint8_t Attribute() const { return attribute_; }
   int WindowWidth() const { return right_ - left_ + 1; }
-  int WindowHeight() const { return bottom_ - top_ + 1; }
 
   // The cell at a screen position (from (1, 1), whatever the window).
   const Cell& At(int column, int row) const { return cells_[row - 1][column - 1]; }
