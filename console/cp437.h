@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace console {
 
@@ -16,5 +18,9 @@ char32_t Cp437Glyph(std::uint8_t byte);
 // A few characters that look the same as a glyph (Greek beta for ß, micro
 // sign for µ, ohm sign for Ω) give that glyph's byte too.
 std::optional<std::uint8_t> Cp437Byte(char32_t character);
+
+// The bytes as the UTF-8 text of their glyphs: how a name typed on this
+// screen ("café", with é as byte 130) is spelled in the file system.
+std::string Cp437ToUtf8(std::string_view bytes);
 
 }  // namespace console

@@ -33,6 +33,12 @@ TEST(Cp437, GlyphsAndBytesMatchBothWays) {
   }
 }
 
+TEST(Cp437, NamesInUtf8SpellEveryByteAsItsGlyphAndKeepAscii) {
+  EXPECT_EQ(Cp437ToUtf8("caf\x82 A/b.txt"), "caf\u00e9 A/b.txt");
+  EXPECT_EQ(Cp437ToUtf8("\xFD\xAB\xC9"), "\u00b2\u00bd\u2554");
+  EXPECT_EQ(Cp437ToUtf8(""), "");
+}
+
 TEST(Cp437, EveryByteButZeroComesBackFromItsGlyph) {
   for (int byte = 1; byte < 256; ++byte) {
     SCOPED_TRACE(byte);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/cp437.h"
 #include "evaluator/velmora.h"
 
 namespace velmora {
@@ -22,6 +23,10 @@ namespace {
 using SavedItems = std::array<ShortText, 16>;
 
 constexpr int CtrlZ = 26;
+
+// A name is typed in code page 437, as the screen shows it; the file system
+// spells names in UTF-8, so "café" typed here opens the file "café".
+std::string FileSystemName(const ShortText& name) { return console::Cp437ToUtf8(name); }
 
 SavedItems CurrentItems(const ProgramState& state) {
   SavedItems items;
@@ -60,7 +65,7 @@ bool ReadItems(std::FILE* file, SavedItems& items) {
 // Reads the whole file before anything is replaced, so that a file that
 // cannot be read leaves every value as it was.
 bool ReadSavedFile(const ShortText& name, SavedItems& items) {
-  std::FILE* file = std::fopen(std::string(name.view()).c_str(), "rb");
+  std::FILE* file = std::fopen(FileSystemName(name).c_str(), "rb");
   if (file == nullptr) return false;
   bool complete = ReadItems(file, items);
   std::fclose(file);
@@ -117,7 +122,7 @@ bool WriteInPlace(const std::filesystem::path& path, std::string_view lines) {
 // old file whole. The new file takes the old one's permissions, and a file
 // its owner made read-only is not replaced.
 bool WriteSavedFile(const ShortText& name, const SavedItems& items) {
-  std::filesystem::path path(std::string(name.view()));
+  std::filesystem::path path(FileSystemName(name));
   if (!ResolveLinks(path)) return false;
   std::string lines = SavedLines(items);
 
@@ -156,7 +161,7 @@ void Refuse(Console& console, std::string_view message) {
 }  // namespace
 
 // No colour is set here: the prompt, the typed name and the message keep
-// the blinking yellow the main menu left. The name is used whole, as typed.
+// the blinking yellow the main menu left. The name is used whole.
 void LoadValues(Console& console, ProgramState& state) {
   console.ClearWindow();
   console.MoveCursor(1, 13);

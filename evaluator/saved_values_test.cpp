@@ -325,6 +325,15 @@ TEST_F(SavedValuesTest, ALongNameIsUsedWhole) {
   EXPECT_TRUE(fs::exists(longest));
 }
 
+TEST_F(SavedValuesTest, ANameTypedWithAccentsNamesTheFileAsTheScreenShowsIt) {
+  state.Variables[0] = "7";
+  Save("caf\x82.txt");  // é is byte 130 on the screen
+  EXPECT_TRUE(fs::exists("caf\u00e9.txt"));
+  state.Variables[0] = "?";
+  Load("caf\x82.txt");
+  EXPECT_EQ(state.Variables[0], "7");
+}
+
 TEST_F(SavedValuesTest, AnEmptyNameLoadsSixteenLinesTypedAtTheKeyboard) {
   Items typed = {"1", "", "-2.5", "?", "x y", "6", "7", "8",
                  "A+B", "s", "", "12", "13", "14", "15", "16"};
