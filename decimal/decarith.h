@@ -51,7 +51,9 @@ ShortText MINUS(ShortText first, ShortText second, bool KnownValid);
 // first * second with every fraction digit of the exact product that fits
 // (1.5 times 1.2 is "1.80"). "bad" for an operand that is no number (unless
 // KnownValid) and for a product too long for 255 characters; only a product
-// made of fraction digits alone is cut instead (limb edition). The limb
+// made of fraction digits alone is cut instead (limb edition). The digit
+// edition also refuses operands that pass 255 characters together (a point
+// with digits after it not counted), even when one is "1" or "0". The limb
 // edition leaves zeros ending the operands out of the multiplication, so
 // 100 times 0.25 is "25" there and "25.00" in the digit edition.
 template <Edition E>
@@ -61,8 +63,10 @@ ShortText TIMES(ShortText first, ShortText second, bool KnownValid);
 // characters; with IntegerOnly the integer part only ("-0" for -1 / 4).
 // "bad" for an operand that is no number (unless KnownValid), a zero divisor,
 // operands too long to be scaled until the divisor is whole, and a negative
-// quotient of 255 integer digits, which has no room for its sign. Dividing by
-// one returns the scaled dividend with its point (5 / 1 is "5.").
+// quotient of 255 integer digits, which has no room for its sign. The digit
+// edition also refuses an operand of 255 digits without a point, which has no
+// room for one. Dividing by one returns the scaled dividend with its point
+// (5 / 1 is "5.").
 template <Edition E>
 ShortText DIVIDE(ShortText dividend, ShortText divisor, bool KnownValid, bool IntegerOnly);
 

@@ -39,7 +39,8 @@ bool AddElements(const NumberArray<E>& first, const NumberArray<E>& second, Numb
 }
 
 // larger - smaller over the lowest `count` elements; larger must not be the
-// smaller number (an unchecked operand that is only wraps, harmlessly).
+// smaller number (an unchecked operand that is only makes the result wrap,
+// harmlessly).
 template <Edition E>
 void SubtractElements(const NumberArray<E>& larger, const NumberArray<E>& smaller,
                       NumberArray<E>& difference, std::size_t count) {
@@ -276,7 +277,7 @@ ShortText TIMES(ShortText first, ShortText second, bool KnownValid) {
   }
   std::size_t firstFraction = FractionDigits(first);
   std::size_t secondFraction = FractionDigits(second);
-  int fractionDigits = static_cast<int>(firstFraction + secondFraction);  // T
+  int fractionDigits = static_cast<int>(firstFraction + secondFraction);
   bool negative = first.starts_with('-') != second.starts_with('-');
   if constexpr (E == Edition::Digit) {
     // One digit per element: the digits of both operands must fit one array.
@@ -294,7 +295,7 @@ ShortText TIMES(ShortText first, ShortText second, bool KnownValid) {
 
   // Digit texts. The limb edition counts the zeros ending each operand off
   // and puts them back afterwards, so they never enter the multiplication.
-  int countedZeros = 0;  // Z
+  int countedZeros = 0;
   for (ShortText* operand : {&first, &second}) {
     if (operand->contains('.')) {
       DropPoint(*operand);
@@ -323,12 +324,12 @@ ShortText TIMES(ShortText first, ShortText second, bool KnownValid) {
   TextToLimbs<E>(second, secondElements);
   MultiplyElements<E>(firstElements, firstCount, secondElements, secondCount, product);
 
-  ShortText result;  // R
+  ShortText result;
   if constexpr (E == Edition::Limb) {
     std::size_t top = Units + 1 - (firstCount + secondCount);
     while (top < Units && product[top] == 0) ++top;
     result = *LimbsToText<E>(product, top, 0);
-    // D, not limited to 255.
+    // The product's digit count, not limited to 255.
     int productDigits = static_cast<int>(DigitCount(product[top]) + 4 * (Units - top));
     // Each counted zero cancels a fraction digit or comes back at the end.
     for (; countedZeros > 0; --countedZeros) {
@@ -342,7 +343,7 @@ ShortText TIMES(ShortText first, ShortText second, bool KnownValid) {
     // Too long, unless every digit is a fraction digit: those may be cut.
     if (productDigits > 255 && fractionDigits < productDigits) return Bad;
     if (fractionDigits > 0) {
-      // Zeros in front up to T digits, each keeping the first 255 characters.
+      // Zeros in front up to fractionDigits digits, keeping the first 255 characters.
       if (productDigits < fractionDigits) {
         result.insert(0, Zeros(static_cast<std::size_t>(fractionDigits - productDigits)));
       }

@@ -182,6 +182,13 @@ TEST(Times, LengthLimits) {
   }, Times);
 }
 
+TEST(Times, DigitEditionRefusesAnUncheckedEmptyOperandBesideAFullOne) {
+  // The empty operand counts as the digit 0, one digit more than the array holds.
+  const ShortText full(Repeat(255, '9'));
+  EXPECT_EQ(TIMES<Edition::Digit>("", full, true), "bad");
+  EXPECT_EQ(TIMES<Edition::Digit>(full, "", true), "bad");
+}
+
 TEST(Divide, WorkedResults) {
   CheckBothEditions("DIVIDE", {
       {"1", "4", ".25"},
