@@ -94,7 +94,7 @@ class EvaluateCommandTest : public ::testing::Test {
     return tones;
   }
 
-  testing_support::TemporaryDirectory directory;
+  testing_support::TemporaryCurrentDirectory directory;
   ScriptedTerminal terminal;
   console::Console console{terminal};
   velmora::ProgramState state;

@@ -60,7 +60,7 @@ class MenuTest : public ::testing::Test {
   std::vector<ShortText> Variables() const { return {state.Variables.begin(), state.Variables.end()}; }
   std::vector<ShortText> Formulas() const { return {state.Formulas.begin(), state.Formulas.end()}; }
 
-  testing_support::TemporaryDirectory directory;  // for the results log of the start-up
+  testing_support::TemporaryCurrentDirectory directory;  // for the results log of the start-up
   ScriptedTerminal terminal;
   console::Console console{terminal};
   velmora::ProgramState state;

@@ -83,7 +83,7 @@ class SavedValuesTest : public ::testing::Test {
     EXPECT_EQ(Current(), before);
   }
 
-  testing_support::TemporaryDirectory directory;
+  testing_support::TemporaryCurrentDirectory directory;
   ScriptedTerminal terminal;
   console::Console console{terminal};
   velmora::ProgramState state;

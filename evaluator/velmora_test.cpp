@@ -35,7 +35,7 @@ class MainMenuTest : public ::testing::Test {
     return console.screen().At(column, row).attribute;
   }
 
-  testing_support::TemporaryDirectory directory;
+  testing_support::TemporaryCurrentDirectory directory;
   ScriptedTerminal terminal;
   console::Console console{terminal};
 };

@@ -86,20 +86,7 @@ TmuxSession::Rows SplitRows(const std::string& text, int rows) {
   return result;
 }
 
-std::filesystem::path MakeTemporaryDirectory(const char* pattern) {
-  std::string path = (std::filesystem::temp_directory_path() / pattern).string();
-  if (mkdtemp(path.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  return path;
-}
-
 }  // namespace
-
-TemporaryDirectory::TemporaryDirectory() : path_(MakeTemporaryDirectory("velmora-e2e-XXXXXX")) {}
-
-TemporaryDirectory::~TemporaryDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 std::string ProgramPath(std::string_view program) {
   const char* directory = std::getenv("VELMORA_BIN_DIR");
@@ -126,7 +113,7 @@ void TmuxSession::Start(const std::string& shellCommand, const std::filesystem::
                         const TmuxOptions& options) {
   // The server's socket in a directory of its own: no other server can
   // meet it, and nothing of it is left behind.
-  socketDirectory_ = MakeTemporaryDirectory("velmora-tmux-XXXXXX");
+  socketDirectory_ = testing_support::MakeTemporaryDirectory("velmora-tmux-XXXXXX");
   socket_ = (socketDirectory_ / "socket").string();
   rows_ = options.rows;
   std::string size = std::to_string(options.columns) + "x" + std::to_string(options.rows);

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/temp_dir.h"
+
 // End-to-end tests of the programs in a real terminal: each TmuxSession is a
 // private tmux server (its own socket in a directory of its own, no
 // configuration read) with one window of a given size running one command
@@ -27,19 +29,8 @@
 // screens; Screen() is a plain vector, so Screen()[0] is row 1.
 namespace e2e {
 
-// A fresh, empty directory under the system's temporary directory, removed
-// with all it holds when the object goes.
-class TemporaryDirectory {
- public:
-  TemporaryDirectory();
-  ~TemporaryDirectory();
-  TemporaryDirectory(const TemporaryDirectory&) = delete;
-  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+// The directory a session runs in: fresh, and removed with all it holds.
+using testing_support::TemporaryDirectory;
 
 // The built program of this name (velmora, breskol-exact, breskol-float).
 std::string ProgramPath(std::string_view program);
