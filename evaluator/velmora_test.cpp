@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "console/scripted_terminal.h"
+#include "tests/main_menu_layout.h"
 #include "tests/stop_report.h"
 #include "tests/temp_dir.h"
 
@@ -16,6 +17,8 @@ namespace {
 
 using console::ScriptedTerminal;
 using console::ToneKind;
+using testing_support::MainMenuTexts;
+using testing_support::PlacedText;
 using ::testing::Each;
 using ::testing::Field;
 
@@ -40,28 +43,12 @@ class MainMenuTest : public ::testing::Test {
   console::Console console{terminal};
 };
 
-struct Placed {
-  int column;
-  int row;
-  const char* text;
-};
-
 TEST_F(MainMenuTest, ShowsEveryChoiceInPlaceAndWaitsBehindTheBlinkingPrompt) {
   terminal.Type("6");
   EXPECT_EQ(Run(), 0);
   const console::Screen& screen = terminal.ScreensAtKeys().at(0);
-  const Placed texts[] = {
-      {15, 1, "velmora"},
-      {28, 10, "1---Set VARIABLE Values."},
-      {29, 11, "2---Set FORMULA Values."},
-      {29, 12, "3---LOAD Saved Values."},
-      {28, 13, "4---SAVE Current Values."},
-      {22, 14, "5---EVALUATE Formulas & Expressions."},
-      {36, 15, "6---STOP!"},
-      {15, 25, "ENTER NUMBDR WHICH CORRESPONDS TO CHOICE YOU WANT>"},
-  };
   int textCells = 0;
-  for (const Placed& placed : texts) {
+  for (const PlacedText& placed : MainMenuTexts) {
     std::string row = screen.Row(placed.row);
     EXPECT_EQ(row.substr(placed.column - 1, std::strlen(placed.text)), placed.text);
     for (const char* character = placed.text; *character != 0; ++character) {

@@ -3,12 +3,13 @@
 
 #include <signal.h>
 
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
 
+#include "tests/main_menu_layout.h"
+#include "tests/stop_report.h"
 #include "tests/tmux_session.h"
 
 namespace {
@@ -20,23 +21,8 @@ using e2e::ShellRun;
 using e2e::TemporaryDirectory;
 using e2e::TmuxOptions;
 using e2e::TmuxSession;
-
-struct Placed {
-  int column;
-  int row;
-  const char* text;
-};
-
-constexpr Placed MainMenu[] = {
-    {15, 1, "velmora"},
-    {28, 10, "1---Set VARIABLE Values."},
-    {29, 11, "2---Set FORMULA Values."},
-    {29, 12, "3---LOAD Saved Values."},
-    {28, 13, "4---SAVE Current Values."},
-    {22, 14, "5---EVALUATE Formulas & Expressions."},
-    {36, 15, "6---STOP!"},
-    {15, 25, "ENTER NUMBDR WHICH CORRESPONDS TO CHOICE YOU WANT>"},
-};
+using testing_support::MainMenuTexts;
+using testing_support::PlacedText;
 
 // Whether the rows show the main menu exactly, its texts moved up by
 // `shift` rows (a menu that scrolled when the program ended), every other
@@ -44,7 +30,7 @@ constexpr Placed MainMenu[] = {
 bool ShowsMainMenu(const TmuxSession::Rows& rows, int shift = 0) {
   for (int row = 1 + shift; row <= 25; ++row) {
     std::string expected;
-    for (const Placed& placed : MainMenu) {
+    for (const PlacedText& placed : MainMenuTexts) {
       if (placed.row == row) expected = std::string(placed.column - 1, ' ') + placed.text;
     }
     if (rows.at(static_cast<std::size_t>(row - 1 - shift)) != expected) return false;
@@ -54,28 +40,12 @@ bool ShowsMainMenu(const TmuxSession::Rows& rows, int shift = 0) {
 
 bool ShowsMainMenuNow(const TmuxSession::Rows& rows) { return ShowsMainMenu(rows); }
 
-// "Runtime error NNN at UUUU:LLLL.", the location as two four-digit
-// hexadecimal numbers.
-bool IsRunTimeErrorReport(std::string_view row, std::string_view code) {
-  std::string start = "Runtime error " + std::string(code) + " at ";
-  if (row.size() != start.size() + 10 || !row.starts_with(start) || !row.ends_with(".")) {
-    return false;
-  }
-  std::string_view location = row.substr(start.size(), 9);
-  for (std::size_t i = 0; i < location.size(); ++i) {
-    bool hexadecimal = std::isdigit(static_cast<unsigned char>(location[i])) ||
-                       (location[i] >= 'A' && location[i] <= 'F');
-    if (i == 4 ? location[i] != ':' : !hexadecimal) return false;
-  }
-  return true;
-}
-
 TEST(VelmoraMainMenu, ShowsEveryTextAtItsPlaceWithTheCursorBehindThePrompt) {
   TemporaryDirectory directory;
   TmuxSession session({ProgramPath("velmora")}, directory.path());
   ASSERT_TRUE(session.WaitUntil(ShowsMainMenuNow, "the main menu"));
   TmuxSession::Rows rows = session.Screen();
-  for (const Placed& placed : MainMenu) {
+  for (const PlacedText& placed : MainMenuTexts) {
     SCOPED_TRACE(placed.text);
     EXPECT_EQ(ColumnOf(rows[placed.row - 1], placed.text), placed.column) << Describe(rows);
   }
@@ -213,7 +183,7 @@ TEST(VelmoraStart, StopsWithRuntimeError5WhenTheLogCannotBeCreated) {
   ASSERT_TRUE(run.session().WaitUntil(
       [](const TmuxSession::Rows& rows) { return rows[1] == "$"; }, "the prompt below the report"));
   TmuxSession::Rows screen = run.session().Screen();
-  EXPECT_TRUE(IsRunTimeErrorReport(screen[0], "005")) << Describe(screen);
+  EXPECT_TRUE(testing_support::IsStopReport(screen[0], 5)) << Describe(screen);
   for (std::size_t row = 2; row < screen.size(); ++row) EXPECT_EQ(screen[row], "") << Describe(screen);
   EXPECT_TRUE(run.EndedWith(5));
 }
