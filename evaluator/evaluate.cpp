@@ -7,12 +7,12 @@
 
 #include <array>
 #include <cassert>
-#include <cerrno>
 #include <string>
 #include <string_view>
 
 #include "evaluator/formula_pipeline.h"
 #include "evaluator/velmora.h"
+#include "evaluator/write_all.h"
 
 namespace velmora {
 
@@ -143,19 +143,12 @@ bool AppendToResultsLog(const std::string& record) {
   int log = open(ResultsLogName, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (log < 0) return false;
   struct stat before {};
-  bool written = fstat(log, &before) == 0;
-  std::size_t done = 0;
-  while (written && done < record.size()) {
-    ssize_t count = write(log, record.data() + done, record.size() - done);
-    if (count > 0) {
-      done += static_cast<std::size_t>(count);
-    } else if (count < 0 && errno == EINTR) {
-      continue;
-    } else {
-      written = false;
-    }
+  if (fstat(log, &before) != 0) {
+    close(log);
+    return false;
   }
-  if (!written && done > 0) {
+  bool written = WriteAll(log, record);
+  if (!written) {
     // Should taking the part back fail too, there is nothing left to try.
     [[maybe_unused]] int ignored = ftruncate(log, before.st_size);
   }

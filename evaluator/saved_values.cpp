@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include "console/cp437.h"
 #include "evaluator/velmora.h"
+#include "evaluator/write_all.h"
 
 namespace velmora {
 
@@ -79,18 +79,6 @@ std::string SavedLines(const SavedItems& items) {
     lines += "\r\n";
   }
   return lines;
-}
-
-bool WriteAll(int descriptor, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
 }
 
 // A symbolic link is saved through, to the file it finally names, so that
