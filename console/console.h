@@ -107,6 +107,16 @@ class Console {
     Write(text);
     WriteLineEnd();
   }
+  // One character, any byte.
+  void WriteCharacter(unsigned char character) {
+    char byte = static_cast<char>(character);
+    Write(std::string_view(&byte, 1));
+  }
+  // Writes at (column, row) of the window.
+  void WriteAt(int column, int row, std::string_view text) {
+    MoveCursor(column, row);
+    Write(text);
+  }
 
   // The next key code, without echo: a key without a character gives 0 now
   // and its scan code at the next call.

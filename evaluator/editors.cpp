@@ -42,7 +42,7 @@ void DrawLengthLabel(Console& console, int labelColumn, int labelRow, unsigned c
                      std::size_t length) {
   console.MoveCursor(labelColumn, labelRow);
   console.Write("length of ");
-  console.Write(std::string_view(reinterpret_cast<const char*>(&name), 1));
+  console.WriteCharacter(name);
   console.Write("=   ");
   console.MoveCursor(labelColumn + 12, labelRow);
   console.Write(static_cast<long>(length));
@@ -59,7 +59,7 @@ void RunEditor(Console& console, EditorKind kind, int column, int row, int limit
     int key = console.GetKey();
     if (unsigned char character = StoredCharacter(kind, key); character != 0) {
       console.MoveCursor(column, row);
-      console.Write(std::string_view(reinterpret_cast<const char*>(&character), 1));
+      console.WriteCharacter(character);
       text.push_back(static_cast<char>(character));
       --remaining;
       if (++column > console::ScreenColumns) {

@@ -42,8 +42,8 @@ int AskFormulaNumber(Console& console) {
     console.Write("WHICH FORMULA DO YOU WISH TO EVALUATE (1-8)?");
     key = console.GetKey();
   }
-  char digit = static_cast<char>(key);
-  console.WriteLine(std::string_view(&digit, 1));
+  console.WriteCharacter(static_cast<unsigned char>(key));
+  console.WriteLineEnd();
   return key - '0';
 }
 

@@ -50,24 +50,15 @@ constexpr EditScreen FormulaEdit{"Set Formulas", 23, "PRESS <ESC> TO ABORT FORMU
 constexpr int EditColumn = 1, EditRow = 14;
 constexpr int LabelColumn = 34, LabelRow = 13;
 
-std::string_view AsText(const unsigned char& name) {
-  return {reinterpret_cast<const char*>(&name), 1};
-}
-
-void WriteAt(Console& console, int column, int row, std::string_view text) {
-  console.MoveCursor(column, row);
-  console.Write(text);
-}
-
 void ShowList(Console& console, const ListScreen& list) {
   console.ClearWindow();
   console.HighIntensity();
   console.SetColour(15);
-  WriteAt(console, list.titleColumn, 1, list.title);
-  WriteAt(console, list.headingColumn, 8, list.heading);
+  console.WriteAt(list.titleColumn, 1, list.title);
+  console.WriteAt(list.headingColumn, 8, list.heading);
   console.LowIntensity();
-  for (int row = 9; row <= 16; ++row) WriteAt(console, list.itemColumn, row, list.items[row - 9]);
-  WriteAt(console, 36, 17, list.exitLine);
+  for (int row = 9; row <= 16; ++row) console.WriteAt(list.itemColumn, row, list.items[row - 9]);
+  console.WriteAt(36, 17, list.exitLine);
   console.MoveCursor(list.promptColumn, 25);
   console.HighIntensity();
   console.SetColour(142);
@@ -87,16 +78,16 @@ void ShowEditScreen(Console& console, const EditScreen& screen, unsigned char na
   console.LowIntensity();
   console.SetColour(14);
   console.MoveCursor(1, 5);
-  console.Write(AsText(name));
+  console.WriteCharacter(name);
   console.Write("=");
   console.Write(slot);
   console.HighIntensity();
   console.SetColour(142);
   console.MoveCursor(1, 13);
   console.Write("ENTER NEW VALUE FOR ");
-  console.Write(AsText(name));
+  console.WriteCharacter(name);
   console.Write(" BELOW>");
-  WriteAt(console, screen.abortColumn, 25, screen.abortLine);
+  console.WriteAt(screen.abortColumn, 25, screen.abortLine);
   console.SetColour(15);
 }
 

@@ -23,11 +23,6 @@ void CreateEmptyResultsLog(Console& console) {
   }
 }
 
-void WriteAt(Console& console, int column, int row, std::string_view text) {
-  console.MoveCursor(column, row);
-  console.Write(text);
-}
-
 }  // namespace
 
 void StartUp(Console& console, ProgramState& state) {
@@ -43,14 +38,14 @@ void ShowMainMenu(Console& console) {
   console.ClearWindow();
   console.HighIntensity();
   console.SetColour(15);
-  WriteAt(console, 15, 1, "velmora");
+  console.WriteAt(15, 1, "velmora");
   console.LowIntensity();
-  WriteAt(console, 28, 10, "1---Set VARIABLE Values.");
-  WriteAt(console, 29, 11, "2---Set FORMULA Values.");
-  WriteAt(console, 29, 12, "3---LOAD Saved Values.");
-  WriteAt(console, 28, 13, "4---SAVE Current Values.");
-  WriteAt(console, 22, 14, "5---EVALUATE Formulas & Expressions.");
-  WriteAt(console, 36, 15, "6---STOP!");
+  console.WriteAt(28, 10, "1---Set VARIABLE Values.");
+  console.WriteAt(29, 11, "2---Set FORMULA Values.");
+  console.WriteAt(29, 12, "3---LOAD Saved Values.");
+  console.WriteAt(28, 13, "4---SAVE Current Values.");
+  console.WriteAt(22, 14, "5---EVALUATE Formulas & Expressions.");
+  console.WriteAt(36, 15, "6---STOP!");
   console.MoveCursor(15, 25);
   console.SetColour(142);
   console.Write("ENTER NUMBDR WHICH CORRESPONDS TO CHOICE YOU WANT>");

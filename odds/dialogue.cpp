@@ -29,13 +29,9 @@ void RefuseNumber(Console& console) { console.Tone(40, 100, console::ToneKind::R
 void ShowStartScreen(Console& console) {
   console.ClearWindow();
   console.SetColour(7);
-  console.MoveCursor(32, 1);
-  console.Write("BRESKOL");
+  console.WriteAt(32, 1, "BRESKOL");
   int row = 2;
-  for (std::string_view line : Explanation) {
-    console.MoveCursor(1, row++);
-    console.Write(line);
-  }
+  for (std::string_view line : Explanation) console.WriteAt(1, row++, line);
   console.SetWindow(1, 7, 80, 25);
 }
 
