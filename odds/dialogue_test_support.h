@@ -97,6 +97,19 @@ inline std::vector<std::string> ResultRows(int objects, int items, std::string_v
   return rows;
 }
 
+// Runs one cycle of n picking k, answered "n", and expects its results on
+// the screen from row 9, under the two empty rows the results screen opens
+// with.
+inline void ExpectOneCycle(OddsSession& session, const odds::Edition& edition, int objects,
+                           int items, std::string_view guessWording, std::string_view count,
+                           std::string_view percentage) {
+  session.terminal.Type(std::to_string(objects) + "\r" + std::to_string(items) + "\rn\r");
+  EXPECT_EQ(session.Run(edition), 0);
+  EXPECT_EQ(session.Row(7), Padded(""));
+  EXPECT_EQ(session.Row(8), Padded(""));
+  session.ExpectRows(9, ResultRows(objects, items, guessWording, count, percentage));
+}
+
 // The dialogue tests of odds/dialogue_test.cpp, which each edition's test
 // program instantiates with its Edition.
 class SharedDialogueTest : public ::testing::TestWithParam<const odds::Edition*> {};

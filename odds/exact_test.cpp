@@ -33,13 +33,8 @@ TEST(ExactDialogueTest, ShowsTheTextsTheLibraryReturns) {
   for (const ExactResultCase& result : cases) {
     SCOPED_TRACE(std::to_string(result.objects) + " picking " + std::to_string(result.items));
     OddsSession session;
-    session.terminal.Type(std::to_string(result.objects) + "\r" + std::to_string(result.items) +
-                          "\rn\r");
-    EXPECT_EQ(session.Run(odds::ExactEdition), 0);
-    EXPECT_EQ(session.Row(7), Padded(""));
-    EXPECT_EQ(session.Row(8), Padded(""));
-    session.ExpectRows(9, ResultRows(result.objects, result.items, "ONE", result.count,
-                                     result.percentage));
+    ExpectOneCycle(session, odds::ExactEdition, result.objects, result.items, "ONE", result.count,
+                   result.percentage);
   }
 }
 

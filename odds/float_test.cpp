@@ -139,13 +139,8 @@ TEST(FloatDialogueTest, ShowsTheCountAndEighteenDecimalsOfThePercentage) {
   for (const FloatResultCase& result : cases) {
     SCOPED_TRACE(std::to_string(result.objects) + " picking " + std::to_string(result.items));
     OddsSession session;
-    session.terminal.Type(std::to_string(result.objects) + "\r" + std::to_string(result.items) +
-                          "\rn\r");
-    EXPECT_EQ(session.Run(odds::FloatEdition), 0);
-    EXPECT_EQ(session.Row(7), Padded(""));
-    EXPECT_EQ(session.Row(8), Padded(""));
-    session.ExpectRows(9, ResultRows(result.objects, result.items, "1", result.count,
-                                     result.percentage));
+    ExpectOneCycle(session, odds::FloatEdition, result.objects, result.items, "1", result.count,
+                   result.percentage);
     EXPECT_TRUE(session.terminal.Tones().empty());
   }
 }
