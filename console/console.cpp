@@ -62,8 +62,8 @@ std::uint16_t HashFileName(std::string_view path) {
 
 }  // namespace
 
-Location Location::Here(std::source_location where) {
-  return Location{HashFileName(where.file_name()), static_cast<std::uint16_t>(where.line())};
+Location Location::Here(const char* file, unsigned line) {
+  return Location{HashFileName(file), static_cast<std::uint16_t>(line)};
 }
 
 void Console::Write(std::string_view text) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string_view>
 
 #include "console/errors.h"
@@ -59,7 +58,9 @@ enum class TextMode { Stop, Latched };
 struct Location {
   std::uint16_t unit = 0;
   std::uint16_t line = 0;
-  static Location Here(std::source_location where = std::source_location::current());
+  // The builtins give the caller's file and line, as std::source_location
+  // would; libstdc++ 12 under clang has no std::source_location.
+  static Location Here(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
 };
 
 // What a console shows on and reads from: the real terminal, or a script in

@@ -29,8 +29,6 @@ constexpr const char* SaveQuestion = "Do you wish to save the results (y/n)?";
 constexpr const char* MoreQuestion = "Do you want to Evaluate more Formulas (y/n)?";
 constexpr const char* LogFailure = "RESULTS LOG velmora.out CANNOT BE WRITTEN!";
 
-const ToneRecord QuestionTone{880, 50, ToneKind::Wait, 0};
-
 std::string Padded(std::string text, std::size_t width = 80) {
   text.resize(width, ' ');
   return text;

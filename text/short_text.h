@@ -113,14 +113,28 @@ class ShortText {
   }
 
   // Character order compares bytes as unsigned values, shorter first on a tie.
+  // Two texts compare as texts, so that a comparison of two ShortText values
+  // never has to choose between the string_view forms and their reversals.
+  friend constexpr bool operator==(const ShortText& left, const ShortText& right) {
+    return left.view() == right.view();
+  }
+  friend constexpr std::strong_ordering operator<=>(const ShortText& left,
+                                                    const ShortText& right) {
+    return Order(left.view(), right.view());
+  }
   friend constexpr bool operator==(const ShortText& left, std::string_view right) {
     return left.view() == right;
   }
   friend constexpr std::strong_ordering operator<=>(const ShortText& left,
                                                     std::string_view right) {
-    int order = left.view().compare(right);
-    return order < 0 ? std::strong_ordering::less
-                     : order > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+    return Order(left.view(), right);
+  }
+  // A literal would otherwise convert as well to ShortText as to string_view.
+  friend constexpr bool operator==(const ShortText& left, const char* right) {
+    return left.view() == std::string_view(right);
+  }
+  friend constexpr std::strong_ordering operator<=>(const ShortText& left, const char* right) {
+    return Order(left.view(), right);
   }
 
   friend constexpr ShortText operator+(ShortText left, std::string_view right) {
@@ -129,6 +143,12 @@ class ShortText {
   friend constexpr ShortText operator+(ShortText left, char right) { return left.append(right); }
 
  private:
+  static constexpr std::strong_ordering Order(std::string_view left, std::string_view right) {
+    int order = left.compare(right);
+    return order < 0 ? std::strong_ordering::less
+                     : order > 0 ? std::strong_ordering::greater : std::strong_ordering::equal;
+  }
+
   unsigned char length_ = 0;
   char characters_[Capacity] = {};
 };
