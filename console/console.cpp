@@ -200,18 +200,20 @@ void Console::Fail(int code, Location where) {
   if (!Latched()) latchedCode_ = code;
 }
 
-void Console::Stop(int code, Location where) {
+void Console::Stop(int code, Location where) { Stop(code, std::string_view(), where); }
+
+void Console::Stop(int code, std::string_view reason, Location where) {
   char report[64];
   std::snprintf(report, sizeof report, "Runtime error %03d at %04X:%04X.", code, where.unit,
                 where.line);
   screen_.Write(report);
   screen_.WriteLineEnd();
-  terminal_.Exit(code, screen_);
+  terminal_.Exit(code, screen_, reason);
   std::abort();  // a terminal's Exit never returns
 }
 
 void Console::Exit(int status) {
-  terminal_.Exit(status, screen_);
+  terminal_.Exit(status, screen_, {});
   std::abort();
 }
 

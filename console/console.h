@@ -74,8 +74,12 @@ class Terminal {
   virtual KeyPress ReadKey(const Screen& screen) = 0;
   // Sounds (or marks) a tone while the caller waits for its duration.
   virtual void Sound(int hertz, int milliseconds, ToneKind kind) = 0;
+  // Shows the whole screen anew: what the terminal shows may have been
+  // changed behind the program's back (a file written to the terminal).
+  virtual void Redraw(const Screen& screen) = 0;
   // Ends the program with this status, giving the terminal back as it was.
-  [[noreturn]] virtual void Exit(int status, const Screen& screen) = 0;
+  // A reason that is not empty then goes to standard error as one line.
+  [[noreturn]] virtual void Exit(int status, const Screen& screen, std::string_view reason) = 0;
 };
 
 // The console services of all three programs: the screen model, keys, lines
@@ -98,6 +102,9 @@ class Console {
   // terminal only when the program next waits (for a key or a tone), so a
   // line meant to be seen during a long calculation needs this.
   void ShowScreen() { terminal_.Show(screen_); }
+  // Draws the whole screen anew on the terminal, after something other than
+  // the program may have written to it.
+  void RedrawScreen() { terminal_.Redraw(screen_); }
 
   // Text output: skipped while a code is latched. A bell byte sounds the
   // refusal bell.
@@ -155,6 +162,10 @@ class Console {
   // Writes "Runtime error NNN at UUUU:LLLL." and a line end, gives the
   // terminal back and exits with the code.
   [[noreturn]] void Stop(int code, Location where = Location::Here());
+  // The same, and once the terminal is given back, `reason` (what failed, in
+  // words: "cannot create velmora.out: Permission denied") goes to standard
+  // error after the program's name.
+  [[noreturn]] void Stop(int code, std::string_view reason, Location where = Location::Here());
   // Ends the program with this status; the screen stays as it is.
   [[noreturn]] void Exit(int status);
 

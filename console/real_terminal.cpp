@@ -230,6 +230,9 @@ TerminalGuard::TerminalGuard(std::string_view programName) {
   // Ours before ncurses starts: it only sets up its own handlers for
   // signals that nobody handles yet.
   HandleSignals();
+  // A write past the file-size limit then fails with EFBIG, which the
+  // program reports, instead of ending it with the terminal still taken.
+  std::signal(SIGXFSZ, SIG_IGN);
   SignalHold hold;
   use_tioctl(TRUE);  // the size the terminal reports, not a stale LINES or COLUMNS
   if (newterm(nullptr, stdout, stdin) == nullptr) {
@@ -326,7 +329,8 @@ bool InputGone() {
 
 class NcursesTerminal final : public Terminal {
  public:
-  explicit NcursesTerminal(std::string_view programName) : guard_(programName) {
+  explicit NcursesTerminal(std::string_view programName)
+      : programName_(programName), guard_(programName) {
     PrepareGlyphs();
     PrepareColours();
   }
@@ -349,7 +353,7 @@ class NcursesTerminal final : public Terminal {
       wint_t input = 0;
       int kind = get_wch(&input);
       if (kind == ERR) {  // the poll's time is up, or a signal came
-        if (InputGone()) Exit(128 + SIGHUP, screen);
+        if (InputGone()) Exit(128 + SIGHUP, screen, {});
         continue;
       }
       if (kind == KEY_CODE_YES && input == KEY_RESIZE) {
@@ -374,9 +378,20 @@ class NcursesTerminal final : public Terminal {
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
   }
 
-  [[noreturn]] void Exit(int status, const Screen& screen) override {
+  void Redraw(const Screen& screen) override {
+    SignalHold hold;
+    clearok(curscr, TRUE);
+    Draw(screen);
+    refresh();
+  }
+
+  [[noreturn]] void Exit(int status, const Screen& screen, std::string_view reason) override {
     Show(screen);
     guard_.GiveBack();
+    if (!reason.empty()) {
+      std::fprintf(stderr, "%s: %.*s\n", programName_.c_str(), static_cast<int>(reason.size()),
+                   reason.data());
+    }
     std::exit(status);
   }
 
@@ -432,15 +447,7 @@ class NcursesTerminal final : public Terminal {
     move(std::min(screen.ScreenRow(), rows) - 1, std::min(screen.ScreenColumn(), columns) - 1);
   }
 
-  // The whole screen anew, after a resize or a suspend, whatever the
-  // terminal shows now.
-  void Redraw(const Screen& screen) {
-    SignalHold hold;
-    clearok(curscr, TRUE);
-    Draw(screen);
-    refresh();
-  }
-
+  std::string programName_;
   TerminalGuard guard_;
   std::array<wchar_t, 256> glyphs_{};
   bool coloured_ = false;

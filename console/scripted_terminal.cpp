@@ -30,6 +30,8 @@ void ScriptedTerminal::Sound(int hertz, int milliseconds, ToneKind kind) {
   tones_.push_back(ToneRecord{hertz, milliseconds, kind, keysRead_});
 }
 
-void ScriptedTerminal::Exit(int status, const Screen&) { throw ProgramExit{status}; }
+void ScriptedTerminal::Exit(int status, const Screen&, std::string_view reason) {
+  throw ProgramExit{status, std::string(reason)};
+}
 
 }  // namespace console

@@ -16,6 +16,7 @@ namespace console {
 // without ending the test process.
 struct ProgramExit {
   int status;
+  std::string reason;  // the line for standard error, empty for none
 };
 
 // Thrown when a program asks for a key after the script has run out.
@@ -51,16 +52,21 @@ class ScriptedTerminal : public Terminal {
   // The screen as it stood each time the program waited for a key.
   const std::vector<Screen>& ScreensAtKeys() const { return screensAtKeys_; }
 
+  // How many times the program had the whole screen drawn anew.
+  std::size_t Redraws() const { return redraws_; }
+
   void Show(const Screen&) override {}
+  void Redraw(const Screen&) override { ++redraws_; }
   KeyPress ReadKey(const Screen& screen) override;
   void Sound(int hertz, int milliseconds, ToneKind kind) override;
-  [[noreturn]] void Exit(int status, const Screen& screen) override;
+  [[noreturn]] void Exit(int status, const Screen& screen, std::string_view reason) override;
 
  private:
   std::deque<KeyPress> script_;
   std::vector<ToneRecord> tones_;
   std::vector<Screen> screensAtKeys_;
   std::size_t keysRead_ = 0;
+  std::size_t redraws_ = 0;
 };
 
 }  // namespace console
