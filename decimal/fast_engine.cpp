@@ -1,0 +1,139 @@
+#include "decimal/fast_engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "decimal/word_cores.h"
+#include "decimal/word_text.h"
+
+namespace decarith {
+namespace {
+
+// The lowest `count` digits (at most 255) of a number, leading zeros included.
+ShortText LowDigits(const Word* words, std::size_t size, std::size_t count) {
+  assert(count <= ShortText::Capacity);
+  char digits[ShortText::Capacity];
+  WordsToDigits(words, size, count, digits);
+  return ShortText(std::string_view(digits, count));
+}
+
+// number = number * 10^places + 0 over words: the caller gives room for
+// places / 9 + 1 more words; returns the new size.
+std::size_t ShiftByDigits(Word* number, std::size_t size, std::size_t places) {
+  const std::size_t words = places / WordDigits;
+  std::copy_backward(number, number + size, number + size + words);
+  std::fill(number, number + words, 0);
+  size += words;
+  number[size] = MultiplyBySmall(number + words, size - words, PowerOfTenWord(places % WordDigits));
+  return size + 1;
+}
+
+}  // namespace
+
+DigitSum FastEngine::Add(std::string_view first, std::string_view second) {
+  assert(first.size() == second.size() && !first.empty());
+  Word a[TextWords];
+  Word b[TextWords];
+  const std::size_t size = TextToWords(first, a);
+  TextToWords(second, b);
+  Word carry = AddWords(a, a, b, size);
+  // Past N digits: a carry out of the top word, or a top word that holds
+  // more digits than its share of N.
+  const std::size_t topDigits = first.size() - WordDigits * (size - 1);
+  bool carried = carry != 0 || (topDigits < WordDigits && a[size - 1] >= PowerOfTenWord(topDigits));
+  return {LowDigits(a, size, first.size()), carried};
+}
+
+ShortText FastEngine::Subtract(std::string_view larger, std::string_view smaller) {
+  assert(larger.size() == smaller.size() && !larger.empty());
+  Word a[TextWords];
+  Word b[TextWords];
+  const std::size_t size = TextToWords(larger, a);
+  TextToWords(smaller, b);
+  SubtractWords(a, a, b, size);
+  return LowDigits(a, size, larger.size());
+}
+
+DigitProduct FastEngine::Multiply(std::string_view first, std::string_view second) {
+  assert(!first.empty() && !second.empty());
+  Word a[TextWords];
+  Word b[TextWords];
+  Word product[WorkWords];
+  const std::size_t aSize = TextToWords(first, a);
+  const std::size_t bSize = TextToWords(second, b);
+  MultiplyWords(product, a, aSize, b, bSize);
+  const std::size_t digits = DigitCount(product, aSize + bSize);
+  char all[WorkWords * WordDigits];
+  WordsToDigits(product, aSize + bSize, digits, all);
+  return {ShortText(std::string_view(all, std::min(digits, ShortText::Capacity))), digits};
+}
+
+FastEngine::Division FastEngine::StartDivision(std::string_view divisor) {
+  Division division;
+  division.size = SignificantWords(division.divisor, TextToWords(divisor, division.divisor));
+  if (division.size == 0) {
+    // A divisor of no value, which only an unchecked operand that is no
+    // number brings, divides as one, so that nothing divides by zero.
+    division.divisor[0] = 1;
+    division.size = 1;
+  }
+  std::fill(division.remainder, division.remainder + division.size, 0);
+  return division;
+}
+
+ShortText FastEngine::QuotientDigits(Division& division, std::string_view digits) {
+  if (digits.empty()) return {};
+  // remainder * 10^L + the digits, over the divisor: a quotient of L digits,
+  // since the remainder is below the divisor.
+  Word number[WorkWords];
+  std::size_t size = division.size;
+  std::copy(division.remainder, division.remainder + size, number);
+  size = ShiftByDigits(number, size, digits.size());
+  Word brought[TextWords];
+  const std::size_t broughtSize = TextToWords(digits, brought);
+  Word carry = AddWords(number, number, brought, broughtSize);
+  for (std::size_t index = broughtSize; carry != 0 && index < size; ++index) {
+    carry = ++number[index] == WordBase ? 1 : 0;
+    if (carry != 0) number[index] = 0;
+  }
+  Word quotient[WorkWords];
+  DivideWords(quotient, division.remainder, number, size, division.divisor, division.size);
+  return LowDigits(quotient, size, digits.size());
+}
+
+bool FastEngine::RemainderIsZero(const Division& division) {
+  return SignificantWords(division.remainder, division.size) == 0;
+}
+
+ShortText FastEngine::MoreQuotientDigits(Division& division, std::size_t count) {
+  assert(!RemainderIsZero(division));
+  Word number[WorkWords];
+  std::size_t size = division.size;
+  std::copy(division.remainder, division.remainder + size, number);
+  size = ShiftByDigits(number, size, count);
+  Word quotient[WorkWords];
+  DivideWords(quotient, division.remainder, number, size, division.divisor, division.size);
+  ShortText digits = LowDigits(quotient, size, count);
+  // Digit by digit, the division would have ended at the first remainder of
+  // 0; the zeros it would not have written are the quotient's last ones.
+  if (RemainderIsZero(division)) {
+    while (digits.ends_with('0')) digits.pop_back();
+  }
+  return digits;
+}
+
+ShortText FastEngine::Factorial(unsigned n) {
+  Word product[TextWords];
+  const std::size_t size = FactorialWords(product, n);
+  return LowDigits(product, size, DigitCount(product, size));
+}
+
+ShortText FastEngine::RootDigits(std::string_view pairs) {
+  Word number[TextWords];
+  const std::size_t size = TextToWords(pairs, number);
+  Word root[TextWords];
+  SquareRootWords(root, number, size);
+  return LowDigits(root, (size + 1) / 2, (pairs.size() + 1) / 2);
+}
+
+}  // namespace decarith

@@ -1,0 +1,66 @@
+#pragma once
+
+// The fast engine's cores: whole-number arithmetic on arrays of words
+// (word.h), least significant word first. They know nothing of signs,
+// points, texts or editions, and call no operation; each states what it
+// returns and which lengths it takes. Output arrays overlap no input unless
+// a core says so.
+//
+// Nothing beyond schoolbook methods pays here: numbers have at most 58
+// words, far below where Karatsuba multiplication or a divide-and-conquer
+// division wins, so the cores stay the plain ones.
+
+#include <cstddef>
+
+#include "decimal/word.h"
+
+namespace decarith {
+
+// Length without the zero words on top (0 for zero).
+std::size_t SignificantWords(const Word* number, std::size_t size);
+
+// Sign of a - b for two numbers of `size` words.
+int CompareWords(const Word* a, const Word* b, std::size_t size);
+
+// sum = a + b, all three `size` words (sum may be a or b); returns the carry
+// out of the top word, 0 or 1.
+Word AddWords(Word* sum, const Word* a, const Word* b, std::size_t size);
+
+// difference = a - b, all three `size` words (difference may be a); returns
+// the borrow out of the top word, 1 when a < b (the words then hold
+// a - b + WordBase^size).
+Word SubtractWords(Word* difference, const Word* a, const Word* b, std::size_t size);
+
+// product = a * b, product of aSize + bSize words; both sizes at least 1.
+void MultiplyWords(Word* product, const Word* a, std::size_t aSize, const Word* b,
+                   std::size_t bSize);
+
+// number = number * factor in place over `size` words; returns the word
+// carried out of the top.
+Word MultiplyBySmall(Word* number, std::size_t size, Word factor);
+
+// quotient = number / divisor over `size` words (quotient may be number);
+// returns the remainder. divisor is not 0.
+Word DivideBySmall(Word* quotient, const Word* number, std::size_t size, Word divisor);
+
+// Knuth's long division: quotient (numberSize - divisorSize + 1 words) and
+// remainder (divisorSize words) of number by divisor, for a divisor of at
+// least two words with a top word that is not 0 and numberSize at least
+// divisorSize.
+void DivideLong(Word* quotient, Word* remainder, const Word* number, std::size_t numberSize,
+                const Word* divisor, std::size_t divisorSize);
+
+// quotient (numberSize words) and remainder (divisorSize words) of number by
+// a divisor that is not 0, by short division for one significant word and
+// long division otherwise.
+void DivideWords(Word* quotient, Word* remainder, const Word* number, std::size_t numberSize,
+                 const Word* divisor, std::size_t divisorSize);
+
+// root = floor(sqrt(number)), root of (size + 1) / 2 words.
+void SquareRootWords(Word* root, const Word* number, std::size_t size);
+
+// product = n!, for n from 0 to 145 (at most TextWords words); returns its
+// length in words.
+std::size_t FactorialWords(Word* product, unsigned n);
+
+}  // namespace decarith

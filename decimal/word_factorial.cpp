@@ -1,0 +1,33 @@
+// n! as a word array.
+
+#include <cassert>
+#include <cstdint>
+
+#include "decimal/word_cores.h"
+
+namespace decarith {
+
+std::size_t FactorialWords(Word* product, unsigned n) {
+  assert(n <= 145);
+  product[0] = 1;
+  std::size_t size = 1;
+  // Consecutive factors are gathered into one word, so the long product
+  // takes a pass per group of three to nine factors, not one per factor.
+  auto take = [&](Word group) {
+    Word carry = MultiplyBySmall(product, size, group);
+    if (carry != 0) product[size++] = carry;
+  };
+  Word group = 1;
+  for (Word factor = 2; factor <= n; ++factor) {
+    if (std::uint64_t{group} * factor >= WordBase) {
+      take(group);
+      group = 1;
+    }
+    group *= factor;
+  }
+  take(group);
+  assert(size <= TextWords);
+  return size;
+}
+
+}  // namespace decarith
