@@ -3,6 +3,7 @@
 #include <array>
 
 #include "decimal/decarith.h"
+#include "decimal/digit_chunks.h"
 
 namespace decarith {
 
@@ -18,14 +19,24 @@ std::string_view Zeros(std::size_t count) {
 bool IsDecimal(std::string_view text) {
   std::size_t points = 0;
   std::size_t digits = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char character = text[i];
-    if (character >= '0' && character <= '9') {
-      ++digits;
-    } else if (character == '.') {
-      ++points;
-    } else if (character != '-' || i != 0) {
-      return false;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // Runs of eight digits at once; the characters of any other run one by one.
+    if (i + 8 <= text.size() && IsDigitChunk(LoadChunk(text.data() + i))) {
+      digits += 8;
+      i += 8;
+      continue;
+    }
+    std::size_t end = std::min(i + 8, text.size());
+    for (; i < end; ++i) {
+      char character = text[i];
+      if (character >= '0' && character <= '9') {
+        ++digits;
+      } else if (character == '.') {
+        ++points;
+      } else if (character != '-' || i != 0) {
+        return false;
+      }
     }
   }
   return points <= 1 && digits > 0;

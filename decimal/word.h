@@ -1,10 +1,15 @@
 #pragma once
 
-// The word of the fast engine: nine decimal digits in 32 bits, worked with
-// 64-bit intermediates. This is the only code that knows how wide a word is:
-// every step that needs two words of room (a product, a quotient of two
-// words by one) is done here, so the cores never reason about overflow.
+// The word of the fast engine: sixteen decimal digits in 64 bits, worked
+// with 128-bit intermediates. This is the only code that knows how wide a
+// word is: every step that needs two words of room (a product, a quotient of
+// two words by one) is done here, so the cores never reason about overflow.
+//
+// Sixteen digits make a word exactly two chunks of digit characters
+// (digit_chunks.h), and few words keep the quadratic cores short: a 255-digit
+// number has sixteen.
 
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
@@ -12,9 +17,11 @@
 
 namespace decarith {
 
-using Word = std::uint32_t;
-inline constexpr std::size_t WordDigits = 9;
-inline constexpr Word WordBase = 1'000'000'000;
+using Word = std::uint64_t;
+__extension__ typedef unsigned __int128 DoubleWord;
+
+inline constexpr std::size_t WordDigits = 16;
+inline constexpr Word WordBase = 10'000'000'000'000'000;
 
 // Words of a 255-digit text; a working number of the cores (a product, a
 // dividend scaled by a power of ten) never needs more than twice that.
@@ -29,30 +36,78 @@ constexpr Word PowerOfTenWord(std::size_t exponent) {
   return power;
 }
 
+// Division by a fixed divisor through its reciprocal, worked out once
+// (Moller and Granlund's two-by-one division): two multiplications and a few
+// additions in place of a division instruction.
+class WordDivisor {
+ public:
+  struct Result {
+    Word quotient;
+    Word remainder;
+  };
+
+  explicit constexpr WordDivisor(Word divisor)
+      : divisor_(divisor),
+        shift_(std::countl_zero(divisor)),
+        normalized_(divisor << shift_),
+        reciprocal_(static_cast<Word>(~DoubleWord{0} / normalized_)) {
+    assert(divisor != 0);
+  }
+
+  constexpr Word divisor() const { return divisor_; }
+
+  // value / divisor and its remainder, for a quotient below 2^64.
+  constexpr Result Divide(DoubleWord value) const {
+    assert(value >> 64 < divisor_);
+    DoubleWord shifted = value << shift_;
+    Word high = static_cast<Word>(shifted >> 64);
+    Word low = static_cast<Word>(shifted);
+    DoubleWord estimate = DoubleWord{reciprocal_} * high + shifted;
+    Word quotient = static_cast<Word>(estimate >> 64) + 1;
+    Word remainder = low - quotient * normalized_;
+    // One too many about half the time: corrected without a branch.
+    Word tooMany = -static_cast<Word>(remainder > static_cast<Word>(estimate));
+    quotient += tooMany;
+    remainder += tooMany & normalized_;
+    if (remainder >= normalized_) [[unlikely]] {
+      ++quotient;
+      remainder -= normalized_;
+    }
+    return {quotient, remainder >> shift_};
+  }
+
+ private:
+  Word divisor_;
+  int shift_;
+  Word normalized_;  // the divisor shifted to its top bit
+  Word reciprocal_;  // floor((2^128 - 1) / normalized) - 2^64
+};
+
+inline constexpr WordDivisor BaseDivisor(WordBase);
+
 // high * WordBase + low.
 struct WordPair {
   Word high;
   Word low;
 };
 
+// A value below WordBase * 2^64 as a pair.
+constexpr WordPair SplitWide(DoubleWord value) {
+  WordDivisor::Result split = BaseDivisor.Divide(value);
+  return {split.quotient, split.remainder};
+}
+
 // a * b + carry + addend as two words; all four below WordBase, so the sum
 // stays below WordBase^2.
 constexpr WordPair MultiplyWide(Word a, Word b, Word carry = 0, Word addend = 0) {
-  std::uint64_t value = std::uint64_t{a} * b + carry + addend;
-  return {static_cast<Word>(value / WordBase), static_cast<Word>(value % WordBase)};
+  return SplitWide(DoubleWord{a} * b + carry + addend);
 }
 
-struct WordDivision {
-  Word quotient;
-  Word remainder;
-};
-
-// (high * WordBase + low) / divisor, with high below divisor so that the
+// (high * WordBase + low) / divisor, with high below the divisor so that the
 // quotient is one word.
-constexpr WordDivision DivideWide(Word high, Word low, Word divisor) {
-  assert(high < divisor);
-  std::uint64_t value = std::uint64_t{high} * WordBase + low;
-  return {static_cast<Word>(value / divisor), static_cast<Word>(value % divisor)};
+constexpr WordDivisor::Result DivideWide(Word high, Word low, const WordDivisor& divisor) {
+  assert(high < divisor.divisor());
+  return divisor.Divide(DoubleWord{high} * WordBase + low);
 }
 
 // The quotient word of long division's step D3: (top, next, third) divided by
@@ -60,16 +115,15 @@ constexpr WordDivision DivideWide(Word high, Word low, Word divisor) {
 // WordBase / 2 and top not above divisorTop. The estimate from the two top
 // words is lowered while the second divisor word shows it too large; the
 // result is the true quotient word or one more.
-constexpr Word EstimateQuotientWord(Word top, Word next, Word third, Word divisorTop,
-                                    Word divisorNext) {
-  assert(divisorTop >= WordBase / 2 && top <= divisorTop);
-  std::uint64_t numerator = std::uint64_t{top} * WordBase + next;
-  std::uint64_t estimate = numerator / divisorTop;
-  std::uint64_t rest = numerator % divisorTop;
-  while (estimate >= WordBase ||
-         estimate * divisorNext > rest * WordBase + third) {
+constexpr Word EstimateQuotientWord(Word top, Word next, Word third,
+                                    const WordDivisor& divisorTop, Word divisorNext) {
+  assert(divisorTop.divisor() >= WordBase / 2 && top <= divisorTop.divisor());
+  WordDivisor::Result first = divisorTop.Divide(DoubleWord{top} * WordBase + next);
+  DoubleWord estimate = first.quotient;
+  DoubleWord rest = first.remainder;
+  while (estimate >= WordBase || estimate * divisorNext > rest * WordBase + third) {
     --estimate;
-    rest += divisorTop;
+    rest += divisorTop.divisor();
     if (rest >= WordBase) break;
   }
   return static_cast<Word>(estimate);
@@ -77,18 +131,17 @@ constexpr Word EstimateQuotientWord(Word top, Word next, Word third, Word diviso
 
 // floor(sqrt(high * WordBase + low)): one word.
 inline Word SquareRootWide(Word high, Word low) {
-  std::uint64_t value = std::uint64_t{high} * WordBase + low;
-  auto root = static_cast<std::uint64_t>(std::sqrt(static_cast<double>(value)));
-  while (root * root > value) --root;
-  while ((root + 1) * (root + 1) <= value) ++root;
-  return static_cast<Word>(root);
+  DoubleWord value = DoubleWord{high} * WordBase + low;
+  auto root = static_cast<Word>(std::sqrt(static_cast<double>(value)));
+  while (DoubleWord{root} * root > value) --root;
+  while (DoubleWord{root + 1} * (root + 1) <= value) ++root;
+  return root;
 }
 
-// value - root^2 for the root SquareRootWide gives: at most 2 * root, so at
-// most two words with a high word of 0 or 1.
+// value - root^2 for the root SquareRootWide gives: at most 2 * root, so two
+// words with a high word of 0 or 1.
 constexpr WordPair SquareRemainderWide(Word high, Word low, Word root) {
-  std::uint64_t rest = std::uint64_t{high} * WordBase + low - std::uint64_t{root} * root;
-  return {static_cast<Word>(rest / WordBase), static_cast<Word>(rest % WordBase)};
+  return SplitWide(DoubleWord{high} * WordBase + low - DoubleWord{root} * root);
 }
 
 // The largest factor c with c^2 * (top * WordBase + next + 1) at most
@@ -96,48 +149,30 @@ constexpr WordPair SquareRemainderWide(Word high, Word low, Word root) {
 // within its words and, for top below WordBase / 4, brings its top word to at
 // least WordBase / 4.
 inline Word SquareRootScale(Word top, Word next) {
-  const std::uint64_t lead = std::uint64_t{top} * WordBase + next + 1;
-  const std::uint64_t limit = std::uint64_t{WordBase} * WordBase;
-  auto scale = static_cast<std::uint64_t>(static_cast<double>(WordBase) /
-                                          std::sqrt(static_cast<double>(lead)));
-  while (scale > 1 && scale * scale * lead > limit) --scale;
-  while ((scale + 1) * (scale + 1) * lead <= limit) ++scale;
-  return static_cast<Word>(scale);
+  const DoubleWord limit =
+      DoubleWord{WordBase} * WordBase / (DoubleWord{top} * WordBase + next + 1);
+  auto scale = static_cast<Word>(std::sqrt(static_cast<double>(limit)));
+  while (scale > 1 && DoubleWord{scale} * scale > limit) --scale;
+  while (DoubleWord{scale + 1} * (scale + 1) <= limit) ++scale;
+  return scale;
 }
 
-// A column of a long multiplication: a sum of word products, kept as
-// high * WordBase + low. The low part folds into the high part before it can
-// overflow, so a column may hold any number of products.
-class ProductSum {
- public:
-  explicit constexpr ProductSum(std::uint64_t start = 0) : low_(start) {}
+// A column of a long multiplication: a sum of word products, and then the
+// carry it passes on. 128 bits hold ColumnLimit products with room for the
+// carry, more than any column of two operands of WorkWords words has.
+using ColumnSum = DoubleWord;
+inline constexpr std::size_t ColumnLimit = 1800;
+static_assert(DoubleWord{ColumnLimit + 1} * (WordBase - 1) * (WordBase - 1) <
+              DoubleWord{WordBase} << 64);
+static_assert(ColumnLimit >= WorkWords);
 
-  constexpr void Add(Word a, Word b) {
-    low_ += std::uint64_t{a} * b;
-    if (low_ >= FoldAt) Fold();
-  }
+constexpr ColumnSum WordProduct(Word a, Word b) { return DoubleWord{a} * b; }
 
-  // Takes the column's word off and leaves the carry into the next column.
-  constexpr Word TakeWord() {
-    Fold();
-    Word word = static_cast<Word>(low_);
-    low_ = high_;
-    high_ = 0;
-    return word;
-  }
-
- private:
-  // Room above for one more product of two words.
-  static constexpr std::uint64_t FoldAt =
-      UINT64_MAX - std::uint64_t{WordBase - 1} * (WordBase - 1);
-
-  constexpr void Fold() {
-    high_ += low_ / WordBase;
-    low_ %= WordBase;
-  }
-
-  std::uint64_t low_;
-  std::uint64_t high_ = 0;
-};
+// Takes a column's word off; what is left is the carry into the next column.
+constexpr Word TakeColumnWord(ColumnSum& column) {
+  WordPair split = SplitWide(column);
+  column = split.high;
+  return split.low;
+}
 
 }  // namespace decarith

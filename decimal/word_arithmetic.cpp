@@ -1,5 +1,6 @@
 // Sums, differences, products and short quotients of word arrays.
 
+#include <algorithm>
 #include <cassert>
 
 #include "decimal/word_cores.h"
@@ -40,34 +41,41 @@ Word SubtractWords(Word* difference, const Word* a, const Word* b, std::size_t s
 
 void MultiplyWords(Word* product, const Word* a, std::size_t aSize, const Word* b,
                    std::size_t bSize) {
-  assert(aSize > 0 && bSize > 0);
-  // Column by column: each column's products are summed before one carry is
-  // taken out, instead of a carry per product.
-  ProductSum column;
-  for (std::size_t k = 0; k + 1 < aSize + bSize; ++k) {
-    std::size_t first = k < bSize ? 0 : k - bSize + 1;
-    std::size_t last = k < aSize ? k : aSize - 1;
-    for (std::size_t i = first; i <= last; ++i) column.Add(a[i], b[k - i]);
-    product[k] = column.TakeWord();
+  assert(aSize > 0 && bSize > 0 && std::min(aSize, bSize) <= ColumnLimit);
+  // Every product is added to its column first and the carries are taken
+  // in one pass at the end, instead of a carry per product.
+  ColumnSum columns[2 * WorkWords];
+  std::fill(columns, columns + aSize + bSize, 0);
+  for (std::size_t j = 0; j < bSize; ++j) {
+    for (std::size_t i = 0; i < aSize; ++i) columns[i + j] += WordProduct(a[i], b[j]);
   }
-  product[aSize + bSize - 1] = column.TakeWord();
+  ColumnSum carry = 0;
+  for (std::size_t k = 0; k < aSize + bSize; ++k) {
+    carry += columns[k];
+    product[k] = TakeColumnWord(carry);
+  }
 }
 
 Word MultiplyBySmall(Word* number, std::size_t size, Word factor) {
+  // Each word's product splits on its own; only a carry of 0 or 1 runs from
+  // word to word, so the products need not wait for each other.
+  Word high = 0;
   Word carry = 0;
   for (std::size_t index = 0; index < size; ++index) {
-    WordPair value = MultiplyWide(number[index], factor, carry);
-    number[index] = value.low;
-    carry = value.high;
+    WordPair product = MultiplyWide(number[index], factor);
+    Word sum = product.low + high + carry;  // below 2 * WordBase
+    carry = sum >= WordBase ? 1 : 0;
+    number[index] = sum - carry * WordBase;
+    high = product.high;
   }
-  return carry;
+  return high + carry;
 }
 
 Word DivideBySmall(Word* quotient, const Word* number, std::size_t size, Word divisor) {
-  assert(divisor != 0);
+  const WordDivisor by(divisor);
   Word remainder = 0;
   for (std::size_t index = size; index-- > 0;) {
-    WordDivision step = DivideWide(remainder, number[index], divisor);
+    WordDivisor::Result step = DivideWide(remainder, number[index], by);
     quotient[index] = step.quotient;
     remainder = step.remainder;
   }

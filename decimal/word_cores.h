@@ -6,7 +6,7 @@
 // returns and which lengths it takes. Output arrays overlap no input unless
 // a core says so.
 //
-// Nothing beyond schoolbook methods pays here: numbers have at most 58
+// Nothing beyond schoolbook methods pays here: numbers have at most 64
 // words, far below where Karatsuba multiplication or a divide-and-conquer
 // division wins, so the cores stay the plain ones.
 

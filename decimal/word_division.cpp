@@ -13,18 +13,24 @@ namespace {
 // u[size], 1 when factor * v was larger (u then holds the difference plus
 // WordBase^(size + 1)).
 Word MultiplySubtract(Word* u, const Word* v, std::size_t size, Word factor) {
+  // Each product splits on its own; only two one-bit carries run from word
+  // to word: one joining the products' halves, one borrowing from u.
+  Word high = 0;
   Word carry = 0;
   Word borrow = 0;
   for (std::size_t index = 0; index < size; ++index) {
-    WordPair product = MultiplyWide(factor, v[index], carry);
-    Word taken = product.low + borrow;
-    borrow = u[index] < taken ? 1 : 0;
-    u[index] = u[index] + borrow * WordBase - taken;
-    carry = product.high;
+    WordPair product = MultiplyWide(factor, v[index]);
+    Word taken = product.low + high + carry;  // below 2 * WordBase
+    carry = static_cast<Word>(taken >= WordBase);
+    taken -= carry * WordBase;
+    high = product.high;
+    Word need = taken + borrow;  // at most WordBase
+    borrow = static_cast<Word>(u[index] < need);
+    u[index] = u[index] + borrow * WordBase - need;
   }
-  Word taken = carry + borrow;
-  borrow = u[size] < taken ? 1 : 0;
-  u[size] = u[size] + borrow * WordBase - taken;
+  Word need = high + carry + borrow;
+  borrow = static_cast<Word>(u[size] < need);
+  u[size] = u[size] + borrow * WordBase - need;
   return borrow;
 }
 
@@ -47,6 +53,7 @@ void DivideLong(Word* quotient, Word* remainder, const Word* number, std::size_t
   [[maybe_unused]] Word divisorCarry = MultiplyBySmall(v, n, scale);
   assert(divisorCarry == 0 && v[n - 1] >= WordBase / 2);
   u[numberSize] = MultiplyBySmall(u, numberSize, scale);
+  const WordDivisor divisorTop(v[n - 1]);
 
   // D2. One quotient word per step, from the top; u[j .. j + n] is the
   // running remainder, below v * WordBase.
@@ -54,7 +61,7 @@ void DivideLong(Word* quotient, Word* remainder, const Word* number, std::size_t
     // D3. Estimate the word from the top of the remainder and the divisor:
     // the true word or one more.
     Word estimate =
-        EstimateQuotientWord(u[j + n], u[j + n - 1], u[j + n - 2], v[n - 1], v[n - 2]);
+        EstimateQuotientWord(u[j + n], u[j + n - 1], u[j + n - 2], divisorTop, v[n - 2]);
     // D4. Multiply and subtract.
     Word borrow = MultiplySubtract(u + j, v, n, estimate);
     // D5. Test the remainder: a borrow means the estimate was one too large.

@@ -12,7 +12,7 @@ std::size_t FactorialWords(Word* product, unsigned n) {
   product[0] = 1;
   std::size_t size = 1;
   // Consecutive factors are gathered into one word, so the long product
-  // takes a pass per group of three to nine factors, not one per factor.
+  // takes a pass per group of three or more factors, not one per factor.
   auto take = [&](Word group) {
     Word carry = MultiplyBySmall(product, size, group);
     if (carry != 0) product[size++] = carry;

@@ -1,44 +1,44 @@
 #include "decimal/word_text.h"
 
-#include <array>
 #include <cassert>
+#include <cstdint>
+#include <cstring>
+
+#include "decimal/digit_chunks.h"
 
 namespace decarith {
 namespace {
+
+// A word's digits are read and written as two chunks of eight.
+static_assert(WordDigits == 16);
+constexpr Word ChunkBase = 100'000'000;
 
 constexpr Word DigitValue(char character) {
   auto value = static_cast<unsigned char>(character - '0');
   return value < 10 ? value : 0;
 }
 
-// The value of up to nine digits.
+// The value of up to sixteen digits, one by one.
 Word ReadWord(const char* digits, std::size_t count) {
   Word value = 0;
   for (std::size_t i = 0; i < count; ++i) value = value * 10 + DigitValue(digits[i]);
   return value;
 }
 
-// "00" to "99", two characters each.
-constexpr std::array<char, 200> DigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
+// The value of a word's sixteen digits.
+Word ReadFullWord(const char* digits) {
+  std::uint64_t high = LoadChunk(digits);
+  std::uint64_t low = LoadChunk(digits + 8);
+  if (!IsDigitChunk(high) || !IsDigitChunk(low)) return ReadWord(digits, WordDigits);
+  return ChunkValue(high) * ChunkBase + ChunkValue(low);
+}
 
-// A word as its nine digits, leading zeros included.
+// A word as its sixteen digits, leading zeros included.
 void WriteWord(Word word, char* out) {
-  Word high = word / 10000;  // five digits
-  Word low = word % 10000;   // four digits
-  out[0] = static_cast<char>('0' + high / 10000);
-  Word highPairs = high % 10000;
-  for (std::size_t pair : {highPairs / 100, highPairs % 100, low / 100, low % 100}) {
-    out[1] = DigitPairs[2 * pair];
-    out[2] = DigitPairs[2 * pair + 1];
-    out += 2;
-  }
+  std::uint64_t high = ValueChunk(static_cast<std::uint32_t>(word / ChunkBase));
+  std::uint64_t low = ValueChunk(static_cast<std::uint32_t>(word % ChunkBase));
+  std::memcpy(out, &high, sizeof high);
+  std::memcpy(out + 8, &low, sizeof low);
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ std::size_t TextToWords(std::string_view digits, Word* words) {
   std::size_t count = 0;
   std::size_t end = digits.size();
   for (; end >= WordDigits; end -= WordDigits) {
-    words[count++] = ReadWord(digits.data() + end - WordDigits, WordDigits);
+    words[count++] = ReadFullWord(digits.data() + end - WordDigits);
   }
   if (end > 0) words[count++] = ReadWord(digits.data(), end);
   return count;
@@ -64,10 +64,10 @@ void WordsToDigits(const Word* words, std::size_t size, std::size_t count, char*
   }
   if (end > out) {
     std::size_t index = count / WordDigits;
-    char nine[WordDigits];
-    WriteWord(index < size ? words[index] : 0, nine);
+    char whole[WordDigits];
+    WriteWord(index < size ? words[index] : 0, whole);
     std::size_t part = static_cast<std::size_t>(end - out);
-    for (std::size_t i = 0; i < part; ++i) out[i] = nine[WordDigits - part + i];
+    for (std::size_t i = 0; i < part; ++i) out[i] = whole[WordDigits - part + i];
   }
 }
 

@@ -2,7 +2,7 @@
 
 // Digit texts to and from the fast engine's words: the text model's side of
 // the fast cores. A number in words is an array, least significant word
-// first, nine digits to a word.
+// first, sixteen digits to a word.
 
 #include <cstddef>
 #include <string_view>
@@ -11,8 +11,8 @@
 
 namespace decarith {
 
-// Reads a digit text (at most WorkWords * 9 digits) into words; returns how
-// many it wrote, (size + 8) / 9. A character that is no digit counts as 0:
+// Reads a digit text (at most WorkWords * WordDigits digits) into words; returns how
+// many it wrote, (size + 15) / 16. A character that is no digit counts as 0:
 // only an unchecked operand brings one, and it must not overflow a word.
 std::size_t TextToWords(std::string_view digits, Word* words);
 
