@@ -69,51 +69,58 @@ DigitProduct FastEngine::Multiply(std::string_view first, std::string_view secon
 }
 
 FastEngine::Division FastEngine::StartDivision(std::string_view divisor) {
-  Division division;
-  division.size = SignificantWords(division.divisor, TextToWords(divisor, division.divisor));
-  if (division.size == 0) {
+  Word words[TextWords];
+  std::size_t size = SignificantWords(words, TextToWords(divisor, words));
+  if (size == 0) {
     // A divisor of no value, which only an unchecked operand that is no
     // number brings, divides as one, so that nothing divides by zero.
-    division.divisor[0] = 1;
-    division.size = 1;
+    words[0] = 1;
+    size = 1;
   }
-  std::fill(division.remainder, division.remainder + division.size, 0);
+  Division division{Divisor(words, size), {}};
   return division;
+}
+
+// Divides number (remainder * 10^places + what the caller added, all times
+// the scale; `size` words) and keeps the new remainder: the quotient's
+// `places` digits, since the remainder was below the divisor.
+ShortText FastEngine::Division::Continue(Word* number, std::size_t size, std::size_t places) {
+  Word quotient[WorkWords];
+  divisor.Divide(quotient, number, size);
+  std::copy(number, number + divisor.size(), remainder);
+  return LowDigits(quotient, size - divisor.size(), places);
 }
 
 ShortText FastEngine::QuotientDigits(Division& division, std::string_view digits) {
   if (digits.empty()) return {};
-  // remainder * 10^L + the digits, over the divisor: a quotient of L digits,
-  // since the remainder is below the divisor.
-  Word number[WorkWords];
-  std::size_t size = division.size;
-  std::copy(division.remainder, division.remainder + size, number);
-  size = ShiftByDigits(number, size, digits.size());
-  Word brought[TextWords];
-  const std::size_t broughtSize = TextToWords(digits, brought);
+  // (remainder * 10^L + the digits) * scale over the divisor times the scale.
+  Word number[WorkWords + 1];
+  std::copy(division.remainder, division.remainder + division.divisor.size(), number);
+  const std::size_t size = ShiftByDigits(number, division.divisor.size(), digits.size());
+  Word brought[TextWords + 1];
+  std::size_t broughtSize = TextToWords(digits, brought);
+  brought[broughtSize] = MultiplyBySmall(brought, broughtSize, division.divisor.scale());
+  ++broughtSize;
+  assert(broughtSize <= size);
   Word carry = AddWords(number, number, brought, broughtSize);
   for (std::size_t index = broughtSize; carry != 0 && index < size; ++index) {
     carry = ++number[index] == WordBase ? 1 : 0;
     if (carry != 0) number[index] = 0;
   }
-  Word quotient[WorkWords];
-  DivideWords(quotient, division.remainder, number, size, division.divisor, division.size);
-  return LowDigits(quotient, size, digits.size());
+  assert(carry == 0);
+  return division.Continue(number, size, digits.size());
 }
 
 bool FastEngine::RemainderIsZero(const Division& division) {
-  return SignificantWords(division.remainder, division.size) == 0;
+  return SignificantWords(division.remainder, division.divisor.size()) == 0;
 }
 
 ShortText FastEngine::MoreQuotientDigits(Division& division, std::size_t count) {
   assert(!RemainderIsZero(division));
-  Word number[WorkWords];
-  std::size_t size = division.size;
-  std::copy(division.remainder, division.remainder + size, number);
-  size = ShiftByDigits(number, size, count);
-  Word quotient[WorkWords];
-  DivideWords(quotient, division.remainder, number, size, division.divisor, division.size);
-  ShortText digits = LowDigits(quotient, size, count);
+  Word number[WorkWords + 1];
+  std::copy(division.remainder, division.remainder + division.divisor.size(), number);
+  const std::size_t size = ShiftByDigits(number, division.divisor.size(), count);
+  ShortText digits = division.Continue(number, size, count);
   // Digit by digit, the division would have ended at the first remainder of
   // 0; the zeros it would not have written are the quotient's last ones.
   if (RemainderIsZero(division)) {

@@ -10,14 +10,16 @@
 
 #include "decimal/engine.h"
 #include "decimal/word.h"
+#include "decimal/word_cores.h"
 
 namespace decarith {
 
 struct FastEngine {
   struct Division {
-    Word divisor[TextWords];
-    Word remainder[TextWords];
-    std::size_t size;  // of the divisor and the remainder, in words
+    Divisor divisor;
+    Word remainder[TextWords];  // times the divisor's scale, divisor.size() words
+
+    ShortText Continue(Word* number, std::size_t size, std::size_t places);
   };
 
   static DigitSum Add(std::string_view first, std::string_view second);

@@ -91,10 +91,18 @@ struct WordPair {
   Word low;
 };
 
-// A value below WordBase * 2^64 as a pair.
+// A value below WordBase^2 as a pair. Its top bits times a fixed reciprocal
+// give the high word or one less (the bits and the reciprocal's fraction
+// left out are worth less than one), which the low word shows.
 constexpr WordPair SplitWide(DoubleWord value) {
-  WordDivisor::Result split = BaseDivisor.Divide(value);
-  return {split.quotient, split.remainder};
+  assert(value < DoubleWord{WordBase} * WordBase);
+  constexpr int Shift = 53;  // leaves the top below 2^54
+  constexpr Word Reciprocal = static_cast<Word>((DoubleWord{1} << (64 + Shift)) / WordBase);
+  Word top = static_cast<Word>(value >> Shift);
+  Word high = static_cast<Word>((DoubleWord{top} * Reciprocal) >> 64);
+  Word low = static_cast<Word>(value) - high * WordBase;
+  Word under = static_cast<Word>(low >= WordBase);
+  return {high + under, low - under * WordBase};
 }
 
 // a * b + carry + addend as two words; all four below WordBase, so the sum
@@ -170,9 +178,9 @@ constexpr ColumnSum WordProduct(Word a, Word b) { return DoubleWord{a} * b; }
 
 // Takes a column's word off; what is left is the carry into the next column.
 constexpr Word TakeColumnWord(ColumnSum& column) {
-  WordPair split = SplitWide(column);
-  column = split.high;
-  return split.low;
+  WordDivisor::Result split = BaseDivisor.Divide(column);
+  column = split.quotient;
+  return split.remainder;
 }
 
 }  // namespace decarith

@@ -43,16 +43,41 @@ Word MultiplyBySmall(Word* number, std::size_t size, Word factor);
 // returns the remainder. divisor is not 0.
 Word DivideBySmall(Word* quotient, const Word* number, std::size_t size, Word divisor);
 
-// Knuth's long division: quotient (numberSize - divisorSize + 1 words) and
-// remainder (divisorSize words) of number by divisor, for a divisor of at
-// least two words with a top word that is not 0 and numberSize at least
-// divisorSize.
-void DivideLong(Word* quotient, Word* remainder, const Word* number, std::size_t numberSize,
-                const Word* divisor, std::size_t divisorSize);
+// A divisor that is not 0, made ready once for any number of divisions:
+// step D1 of Knuth's long division for a divisor of two words or more (the
+// scale that brings its top word to at least WordBase / 2), the reciprocal
+// of its top word, or that of a divisor of one word, which takes short
+// division. A division run in pieces, dividend words brought down into a
+// remainder that stays scaled, so prepares nothing twice.
+class Divisor {
+ public:
+  Divisor(const Word* divisor, std::size_t size);
+
+  // Significant words of the divisor.
+  std::size_t size() const { return size_; }
+  // What both numbers of a long division are multiplied by (1 for short
+  // division).
+  Word scale() const { return scale_; }
+
+  // Steps D2 to D7: quotient (size - this->size() words) of a dividend
+  // already times the scale, below divisor * scale * WordBase^(size -
+  // this->size()); the dividend's lowest this->size() words are left holding
+  // the remainder times the scale, the rest 0.
+  void Divide(Word* quotient, Word* number, std::size_t size) const;
+
+ private:
+  // Fills words_ with the scaled divisor; returns its top word.
+  Word ScaledTop(const Word* divisor);
+
+  Word words_[TextWords];  // times the scale
+  std::size_t size_;
+  Word scale_;
+  WordDivisor top_;  // of the top scaled word
+};
 
 // quotient (numberSize words) and remainder (divisorSize words) of number by
-// a divisor that is not 0, by short division for one significant word and
-// long division otherwise.
+// a divisor that is not 0: Knuth's long division from D1 to D8, or short
+// division for one significant word.
 void DivideWords(Word* quotient, Word* remainder, const Word* number, std::size_t numberSize,
                  const Word* divisor, std::size_t divisorSize);
 

@@ -36,63 +36,82 @@ Word MultiplySubtract(Word* u, const Word* v, std::size_t size, Word factor) {
 
 }  // namespace
 
-void DivideLong(Word* quotient, Word* remainder, const Word* number, std::size_t numberSize,
-                const Word* divisor, std::size_t divisorSize) {
-  const std::size_t n = divisorSize;
-  assert(n >= 2 && divisor[n - 1] != 0 && numberSize >= n && numberSize <= WorkWords);
-  const std::size_t m = numberSize - n;
+Divisor::Divisor(const Word* divisor, std::size_t size)
+    : size_(SignificantWords(divisor, size)),
+      scale_(size_ >= 2 ? WordBase / (divisor[size_ - 1] + 1) : 1),
+      top_(ScaledTop(divisor)) {}
 
-  // D1. Normalize: both numbers times WordBase / (top + 1), which brings the
-  // divisor's top word to at least WordBase / 2 without lengthening it; the
-  // dividend gains a word on top.
-  const Word scale = WordBase / (divisor[n - 1] + 1);
-  Word v[WorkWords];
-  Word u[WorkWords + 1];
-  std::copy(divisor, divisor + n, v);
-  std::copy(number, number + numberSize, u);
-  [[maybe_unused]] Word divisorCarry = MultiplyBySmall(v, n, scale);
-  assert(divisorCarry == 0 && v[n - 1] >= WordBase / 2);
-  u[numberSize] = MultiplyBySmall(u, numberSize, scale);
-  const WordDivisor divisorTop(v[n - 1]);
+Word Divisor::ScaledTop(const Word* divisor) {
+  assert(size_ > 0 && size_ <= TextWords);
+  std::copy(divisor, divisor + size_, words_);
+  if (size_ >= 2) {
+    // D1. Normalize: the divisor times WordBase / (top + 1), which brings its
+    // top word to at least WordBase / 2 without lengthening it. (The
+    // dividend takes the same scale before it is divided.)
+    [[maybe_unused]] Word carry = MultiplyBySmall(words_, size_, scale_);
+    assert(carry == 0 && words_[size_ - 1] >= WordBase / 2);
+  }
+  return words_[size_ - 1];
+}
 
+void Divisor::Divide(Word* quotient, Word* u, std::size_t size) const {
+  const std::size_t n = size_;
+  assert(size >= n);
+  if (n == 1) {
+    // A one-word divisor: short division, a word at a time.
+    Word remainder = 0;
+    for (std::size_t index = size; index-- > 0;) {
+      WordDivisor::Result step = DivideWide(remainder, u[index], top_);
+      if (index < size - 1) quotient[index] = step.quotient;
+      remainder = step.remainder;
+      u[index] = 0;
+    }
+    u[0] = remainder;
+    return;
+  }
+  const Word* v = words_;
   // D2. One quotient word per step, from the top; u[j .. j + n] is the
   // running remainder, below v * WordBase.
-  for (std::size_t j = m + 1; j-- > 0;) {
+  for (std::size_t j = size - n; j-- > 0;) {
     // D3. Estimate the word from the top of the remainder and the divisor:
     // the true word or one more.
-    Word estimate =
-        EstimateQuotientWord(u[j + n], u[j + n - 1], u[j + n - 2], divisorTop, v[n - 2]);
+    Word estimate = EstimateQuotientWord(u[j + n], u[j + n - 1], u[j + n - 2], top_, v[n - 2]);
     // D4. Multiply and subtract.
     Word borrow = MultiplySubtract(u + j, v, n, estimate);
     // D5. Test the remainder: a borrow means the estimate was one too large.
-    if (borrow != 0) {
+    if (borrow != 0) [[unlikely]] {
       // D6. Add back (rare: about two steps in WordBase take it); the carry
       // out of the top cancels the borrow.
       --estimate;
       Word top = u[j + n] + AddWords(u + j, u + j, v, n);
       u[j + n] = top >= WordBase ? top - WordBase : top;
     }
+    assert(u[j + n] == 0);
     quotient[j] = estimate;
     // D7. Next j.
   }
-
-  // D8. Unnormalize: the remainder is what is left, divided by the scale.
-  [[maybe_unused]] Word rest = DivideBySmall(remainder, u, n, scale);
-  assert(rest == 0);
 }
 
 void DivideWords(Word* quotient, Word* remainder, const Word* number, std::size_t numberSize,
                  const Word* divisor, std::size_t divisorSize) {
-  const std::size_t significant = SignificantWords(divisor, divisorSize);
-  assert(significant > 0);
+  const Divisor by(divisor, divisorSize);
   std::fill(remainder, remainder + divisorSize, 0);
   std::fill(quotient, quotient + numberSize, 0);
-  if (numberSize < significant) {
+  if (numberSize < by.size()) {
     std::copy(number, number + numberSize, remainder);
-  } else if (significant == 1) {
-    remainder[0] = DivideBySmall(quotient, number, numberSize, divisor[0]);
+    return;
+  }
+  // D1, the dividend's part: the divisor's scale, with a word more on top.
+  Word u[WorkWords + 1];
+  std::copy(number, number + numberSize, u);
+  u[numberSize] = MultiplyBySmall(u, numberSize, by.scale());
+  by.Divide(quotient, u, numberSize + 1);
+  // D8. Unnormalize: the remainder is what is left, divided by the scale.
+  if (by.scale() == 1) {
+    std::copy(u, u + by.size(), remainder);
   } else {
-    DivideLong(quotient, remainder, number, numberSize, divisor, significant);
+    [[maybe_unused]] Word rest = DivideBySmall(remainder, u, by.size(), by.scale());
+    assert(rest == 0);
   }
 }
 
