@@ -155,6 +155,13 @@ bool WriteJobs(const std::string& path) {
   return static_cast<bool>(file);
 }
 
+// Enough of a result to tell two apart in a report line.
+std::string Beginning(const ShortText& result) {
+  std::string text(result.view().substr(0, 24));
+  if (result.size() > text.size()) text += "... (" + std::to_string(result.size()) + " characters)";
+  return text;
+}
+
 void RegisterJobs() {
   for (const Job& job : Jobs()) {
     const ShortText expected = *Run(Peer::Limb, job);
@@ -165,8 +172,8 @@ void RegisterJobs() {
       if (expected == decarith::Bad) {
         error = "the job fails: the limb edition answers bad";
       } else if (*result != expected) {
-        error = "answers " + std::string(result->view()) + " where the limb edition answers " +
-                std::string(expected.view());
+        error = "answers " + Beginning(*result) + " where the limb edition answers " +
+                Beginning(expected);
       }
       std::string name = job.name + "/" + std::string(PeerName(peer));
       benchmark::RegisterBenchmark(name.c_str(),
