@@ -62,42 +62,37 @@ struct Shape {
 // out, as the library's products, quotients and roots leave them.
 bool Read(std::string_view text, mpz_t magnitude, Shape& shape, bool trimFraction) {
   shape = {};
-  if (text.empty() || text.size() > Capacity) return false;
-  std::size_t at = 0;
-  if (text[0] == '-') {
+  if (text.size() > Capacity) return false;
+  if (text.starts_with('-')) {
     shape.negative = true;
-    at = 1;
+    text.remove_prefix(1);
   }
-  char digits[Capacity + 1];
-  std::size_t count = 0;
-  for (; at < text.size(); ++at) {
-    char c = text[at];
-    if (c == '.') {
-      if (shape.point) return false;
-      shape.point = true;
-    } else if (c >= '0' && c <= '9') {
-      digits[count++] = c;
-      if (shape.point) {
-        ++shape.fractionDigits;
-      } else if (c != '0' || shape.integerDigits > 0) {
-        ++shape.integerDigits;
-      }
-    } else {
-      return false;
-    }
+  std::size_t point = text.find('.');
+  std::string_view integer = text.substr(0, point);
+  std::string_view fraction;
+  if (point != std::string_view::npos) {
+    shape.point = true;
+    fraction = text.substr(point + 1);
   }
-  if (count == 0) return false;
+  if (integer.empty() && fraction.empty()) return false;
   if (trimFraction) {
-    while (shape.fractionDigits > 0 && digits[count - 1] == '0') {
-      --count;
-      --shape.fractionDigits;
-    }
-    if (count == 0) digits[count++] = '0';
+    while (fraction.ends_with('0')) fraction.remove_suffix(1);
   }
-  std::size_t leadingZeros = 0;
-  while (leadingZeros < count && digits[leadingZeros] == '0') ++leadingZeros;
-  shape.significantDigits = count - leadingZeros;
+  std::size_t leadingZeros = std::min(integer.find_first_not_of('0'), integer.size());
+  shape.integerDigits = integer.size() - leadingZeros;
+  shape.fractionDigits = fraction.size();
+
+  // The digits without their point, for mpz_set_str.
+  char digits[Capacity + 2];
+  std::memcpy(digits, integer.data(), integer.size());
+  std::memcpy(digits + integer.size(), fraction.data(), fraction.size());
+  std::size_t count = integer.size() + fraction.size();
+  if (count == 0) digits[count++] = '0';
   digits[count] = '\0';
+  // Only digits: a second sign or point, or anything else, is no number.
+  if (std::strspn(digits, "0123456789") != count) return false;
+  std::string_view all(digits, count);
+  shape.significantDigits = count - std::min(all.find_first_not_of('0'), count);
   mpz_set_str(magnitude, digits, 10);
   return true;
 }
