@@ -84,8 +84,8 @@ bool Read(std::string_view text, mpz_t magnitude, Shape& shape, bool trimFractio
 
   // The digits without their point, for mpz_set_str.
   char digits[Capacity + 2];
-  std::memcpy(digits, integer.data(), integer.size());
-  std::memcpy(digits + integer.size(), fraction.data(), fraction.size());
+  std::copy(integer.begin(), integer.end(), digits);
+  std::copy(fraction.begin(), fraction.end(), digits + integer.size());
   std::size_t count = integer.size() + fraction.size();
   if (count == 0) digits[count++] = '0';
   digits[count] = '\0';
