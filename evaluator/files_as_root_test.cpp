@@ -1,11 +1,20 @@
-// Files that belong to another user: root prepares them (its own folders,
-// files of other users, a planted link), and velmora then runs as the
-// ordinary user nobody would, in a child process. Skipped unless the tests
-// run as root.
+// Saved values and the results log where only root can set the scene:
+// files that belong to another user (root prepares its own folders, files of
+// other users, a planted link, and velmora then runs as the ordinary user
+// nobody would, in a child process), and a system without /proc. Skipped
+// unless the tests run as root.
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <cstdio>
 #include <filesystem>
@@ -44,6 +53,12 @@ struct stat StatOf(const fs::path& path) {
   return file;
 }
 
+mode_t ProcessUmask() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
 // The sixteen lines of the values a run starts with.
 std::string StartLines() {
   std::string lines;
@@ -65,10 +80,10 @@ int SaveStartValues(const std::string& name) {
   return terminal.Tones().empty() ? 0 : 1;
 }
 
-class FileOwnersTest : public ::testing::Test {
+class RootTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (geteuid() != 0) GTEST_SKIP() << "only root can give files to other users";
+    if (geteuid() != 0) GTEST_SKIP() << "only root can set the scene";
     ASSERT_EQ(chmod(top.path().c_str(), 0755), 0);  // nobody may look in
   }
 
@@ -88,7 +103,7 @@ struct ForeignFile {
 
 void PrintTo(const ForeignFile& file, std::ostream* out) { *out << file.description; }
 
-class ForeignFileTest : public FileOwnersTest, public ::testing::WithParamInterface<ForeignFile> {};
+class ForeignFileTest : public RootTest, public ::testing::WithParamInterface<ForeignFile> {};
 
 TEST_P(ForeignFileTest, IsSavedAndKeepsItsOwnerModeAndLinks) {
   const ForeignFile& file = GetParam();
@@ -128,10 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Another user plants velmora.out as a link to a file of nobody's in a
 // folder both may write: neither the start nor an append may write through it.
-class PlantedLinkTest : public FileOwnersTest {
+class PlantedLinkTest : public RootTest {
  protected:
   void SetUp() override {
-    FileOwnersTest::SetUp();
+    RootTest::SetUp();
     if (IsSkipped()) return;
     fs::create_directory(folder);
     ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
@@ -182,5 +197,76 @@ TEST_F(PlantedLinkTest, RefusesAnAppend) {
   EXPECT_EQ(refused, 0);
   EXPECT_EQ(ReadBytes(victim), VictimText);
 }
+
+// Without /proc an unnamed new file could not be given its name, so a save
+// goes through a named one beside the file; it still leaves nothing behind,
+// keeps the old file's mode and loses nothing when it fails.
+struct WithoutProc {
+  const char* description;
+  bool oldFile;       // values.txt holds "old" (mode 0640) before the save
+  rlim_t sizeLimit;   // 0 for none
+};
+
+void PrintTo(const WithoutProc& save, std::ostream* out) { *out << save.description; }
+
+class WithoutProcTest : public RootTest, public ::testing::WithParamInterface<WithoutProc> {};
+
+// Runs `work` in a child process that sees no /proc; what it returned, or
+// -1 when the child could not hide /proc or did not end normally.
+int RunWithoutProc(const std::function<int()>& work) {
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    bool hidden = unshare(CLONE_NEWNS) == 0 &&
+                  mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                  umount2("/proc", MNT_DETACH) == 0 && access("/proc/self/fd", F_OK) != 0;
+    _exit(hidden ? work() : 255);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
+
+TEST_P(WithoutProcTest, SavesThroughANamedFileAndLeavesNothingBehind) {
+  const WithoutProc& save = GetParam();
+  fs::path values = top.path() / "values.txt";
+  if (save.oldFile) {
+    ASSERT_NO_FATAL_FAILURE(WriteFile(values, "old\r\n", 0, 0640));
+  }
+  bool fits = save.sizeLimit == 0;
+
+  int refused = RunWithoutProc([&] {
+    if (save.sizeLimit != 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{save.sizeLimit, save.sizeLimit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    return SaveStartValues(values.string());
+  });
+  ASSERT_NE(refused, -1) << "/proc could not be hidden";
+  EXPECT_EQ(refused, fits ? 0 : 1);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(top.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  bool present = save.oldFile || fits;
+  EXPECT_EQ(names, present ? std::vector<std::string>{"values.txt"} : std::vector<std::string>{});
+  if (!present) return;
+  EXPECT_EQ(ReadBytes(values), fits ? StartLines() : "old\r\n");
+  mode_t mode = StatOf(values).st_mode & 07777;
+  if (save.oldFile) {
+    EXPECT_EQ(mode, 0640u);
+  } else {
+    EXPECT_EQ(mode, 0666u & ~ProcessUmask());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, WithoutProcTest,
+    ::testing::Values(WithoutProc{"ANewFile", false, 0}, WithoutProc{"OverAnOldFile", true, 0},
+                      WithoutProc{"ANewFileThatDoesNotFit", false, 20},
+                      WithoutProc{"OverAnOldFileThatDoesNotFit", true, 20}),
+    [](const ::testing::TestParamInfo<WithoutProc>& save) { return save.param.description; });
 
 }  // namespace
