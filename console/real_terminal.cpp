@@ -219,9 +219,11 @@ class NcursesTerminal final : public Terminal {
   }
 
   // Every cell is sent again: the terminal is cleared first, whatever
-  // ncurses thinks it shows.
+  // ncurses thinks it shows, and its attributes are reset, whatever was
+  // written to it meanwhile.
   void Redraw(const Screen& screen) override {
     SignalHold hold;
+    if (write(STDOUT_FILENO, resetBytes_.data(), resetBytes_.size()) < 0) return;
     clearok(curscr, TRUE);
     Draw(screen);
     refresh();
@@ -256,7 +258,8 @@ class NcursesTerminal final : public Terminal {
       // Every update is drawn in full even with keys waiting: ncurses would
       // otherwise put it off, and the last one before an end could be lost.
       typeahead(-1);
-      guard_.Taken({LeaveCurses, RetakeCurses}, ResetBytes(), MovesBelowRows());
+      resetBytes_ = ResetBytes();
+      guard_.Taken({LeaveCurses, RetakeCurses}, resetBytes_, MovesBelowRows());
     }
     decoder_ = KeyDecoder(TextDecodingOfLocale(), TerminalKeySequences());
     // A terminal that cannot put the cursor at a row and column (TERM=dumb)
@@ -337,6 +340,7 @@ class NcursesTerminal final : public Terminal {
 
   std::string programName_;
   TerminalGuard guard_;  // before ncurses starts: it sets up no handlers of its own then
+  std::string resetBytes_;
   KeyDecoder decoder_;
   std::vector<KeyPress> keys_;  // decoded and not yet read, from keys_[nextKey_]
   std::size_t nextKey_ = 0;
