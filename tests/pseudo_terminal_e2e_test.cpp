@@ -1,6 +1,6 @@
-// The programs on a terminal smaller than 80 by 25, played by the test on a
-// pseudo-terminal of its own: tmux cannot take the request to resize a
-// window, a terminal emulator may.
+// The programs on a pseudo-terminal the test plays itself, for what tmux
+// cannot do: take the request to resize a window (a terminal emulator may),
+// and hang up under a program that ignores hang-ups.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -28,11 +28,16 @@ using namespace std::chrono_literals;
 
 constexpr std::string_view ResizeRequest = "\x1b[8;25;80t";
 
+struct RunOptions {
+  const char* sty = nullptr;  // started in GNU screen, with this STY
+  bool hangUpsIgnored = false;  // as nohup starts it
+};
+
 // One program on a pseudo-terminal of the given size, started as from an
-// xterm outside any multiplexer (or in GNU screen, with `sty`).
+// xterm outside any multiplexer.
 class PseudoTerminalRun {
  public:
-  PseudoTerminalRun(const std::string& program, int columns, int rows, const char* sty = nullptr) {
+  PseudoTerminalRun(const std::string& program, int columns, int rows, RunOptions options = {}) {
     struct winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);
@@ -41,7 +46,8 @@ class PseudoTerminalRun {
       if (chdir(directory_.path().c_str()) != 0) _exit(126);
       unsetenv("TMUX");
       unsetenv("STY");
-      if (sty != nullptr) setenv("STY", sty, 1);
+      if (options.sty != nullptr) setenv("STY", options.sty, 1);
+      if (options.hangUpsIgnored) signal(SIGHUP, SIG_IGN);
       setenv("TERM", "xterm", 1);
       setenv("LC_ALL", "C.UTF-8", 1);
       execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
@@ -77,6 +83,12 @@ class PseudoTerminalRun {
     ioctl(terminal_, TIOCSWINSZ, &size);
   }
 
+  // The terminal goes away, as when its window is closed.
+  void HangUp() {
+    close(terminal_);
+    terminal_ = -1;
+  }
+
   void Type(std::string_view keys) {
     if (write(terminal_, keys.data(), keys.size()) < 0) ADD_FAILURE() << "the keys were not sent";
   }
@@ -85,7 +97,7 @@ class PseudoTerminalRun {
   // nothing within the limit.
   std::optional<int> WaitForExit(std::chrono::milliseconds limit = e2e::DefaultWait) {
     auto deadline = std::chrono::steady_clock::now() + limit;
-    while (ReadSome(20) && std::chrono::steady_clock::now() < deadline) {
+    while (terminal_ >= 0 && ReadSome(20) && std::chrono::steady_clock::now() < deadline) {
     }
     while (!status_ && std::chrono::steady_clock::now() < deadline) {
       int status = 0;
@@ -155,7 +167,7 @@ TEST_P(SmallTerminal, ATerminalThatDoesNotGrowIsRefusedWithHowToGetTheSize) {
 // A window of GNU screen is the user's to resize, and is not asked.
 TEST_P(SmallTerminal, InsideScreenTheRefusalComesAtOnceAndSaysToMakeTheWindowLarger) {
   const std::string program = GetParam().name;
-  PseudoTerminalRun run(e2e::ProgramPath(program), 79, 25, "4242.pts-1.host");
+  PseudoTerminalRun run(e2e::ProgramPath(program), 79, 25, {.sty = "4242.pts-1.host"});
   ASSERT_TRUE(run.Started());
   EXPECT_EQ(run.WaitForExit(), 1);
   EXPECT_EQ(run.Output(), program +
@@ -163,13 +175,33 @@ TEST_P(SmallTerminal, InsideScreenTheRefusalComesAtOnceAndSaysToMakeTheWindowLar
                               "the screen window larger\r\n");
 }
 
+class HangUp : public ::testing::TestWithParam<Program> {};
+
+// With SIGHUP ignored only the wait for a key can tell the terminal has
+// gone; the program ends as a hang-up would have ended it.
+TEST_P(HangUp, WhileHangUpsAreIgnoredEndsTheProgramAtItsWaitForAKey) {
+  const Program program = GetParam();
+  PseudoTerminalRun run(e2e::ProgramPath(program.name), 80, 25, {.hangUpsIgnored = true});
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForOutput(program.shown)) << run.Output();
+  run.HangUp();
+  EXPECT_EQ(run.WaitForExit(), 128 + SIGHUP);
+}
+
+const Program AllPrograms[] = {
+    {"velmora", "6---STOP!", "6"},
+    {"breskol-exact", "BRESKOL", "36\r6\rn\r"},
+    {"breskol-float", "BRESKOL", "36\r6\rn\r"},
+};
+
+std::string ShortName(const ::testing::TestParamInfo<Program>& param) {
+  std::string name = param.param.name;
+  return name == "velmora" ? name : name.substr(name.find('-') + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, HangUp, ::testing::ValuesIn(AllPrograms), ShortName);
+
 INSTANTIATE_TEST_SUITE_P(Programs, SmallTerminal,
-                         ::testing::Values(Program{"velmora", "6---STOP!", "6"},
-                                           Program{"breskol-exact", "BRESKOL", "36\r6\rn\r"},
-                                           Program{"breskol-float", "BRESKOL", "36\r6\rn\r"}),
-                         [](const ::testing::TestParamInfo<Program>& param) {
-                           std::string name = param.param.name;
-                           return name == "velmora" ? name : name.substr(name.find('-') + 1);
-                         });
+                         ::testing::ValuesIn(AllPrograms), ShortName);
 
 }  // namespace
