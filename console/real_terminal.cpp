@@ -183,18 +183,15 @@ class NcursesTerminal final : public Terminal {
         Redraw(screen);
       }
       if (guard_.Resized()) FollowResize(screen);
-      KeyTime now = Now();
-      decoder_.Expire(now, keys_);
-      if (!keys_.empty()) continue;
+      std::optional<KeyTime> deadline = decoder_.Deadline();
       KeyTime wait = KeyPollMilliseconds;
-      if (std::optional<KeyTime> deadline = decoder_.Deadline()) {
-        wait = std::clamp<KeyTime>(*deadline - now, 1, KeyPollMilliseconds);
-      }
+      if (deadline) wait = std::clamp<KeyTime>(*deadline - Now(), 0, KeyPollMilliseconds);
       struct pollfd input{STDIN_FILENO, POLLIN, 0};
       int ready = poll(&input, 1, static_cast<int>(wait));
       if (ready < 0 && errno == EINTR) continue;  // a signal came: a suspend or a resize, perhaps
       if (ready < 0) Exit(128 + SIGHUP, screen, {});
       if (ready == 0) {
+        if (deadline && Now() >= *deadline) decoder_.Expire(Now(), keys_);
         if (InputGone()) Exit(128 + SIGHUP, screen, {});
         continue;
       }
@@ -202,8 +199,11 @@ class NcursesTerminal final : public Terminal {
       ssize_t count = read(STDIN_FILENO, bytes.data(), bytes.size());
       if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (count <= 0) Exit(128 + SIGHUP, screen, {});  // the terminal hung up
-      decoder_.Feed(std::string_view(bytes.data(), static_cast<std::size_t>(count)), Now(),
-                    keys_);
+      // Bytes there when the wait ends came in time for what was held back,
+      // even when the program itself was late to look.
+      KeyTime now = Now();
+      if (deadline) now = std::min(now, *deadline - 1);
+      decoder_.Feed(std::string_view(bytes.data(), static_cast<std::size_t>(count)), now, keys_);
     }
   }
 
