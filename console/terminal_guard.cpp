@@ -127,7 +127,7 @@ bool RaisedByTheProgram(const siginfo_t* info) {
   return info != nullptr && (info->si_code > 0 || info->si_pid == getpid());
 }
 
-extern "C" void EndOnSignal(int number, siginfo_t*, void*) {
+extern "C" [[noreturn]] void EndOnSignal(int number, siginfo_t*, void*) {
   GiveBackFromHandler();
   _exit(128 + number);
 }

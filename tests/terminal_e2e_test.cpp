@@ -1,5 +1,6 @@
-// The real terminal from outside: the glyphs every byte shows as, and the
-// codes keys give, through ncurses in a UTF-8 terminal.
+// The real terminal from outside: the glyphs every byte shows as through
+// ncurses in a UTF-8 terminal, the codes keys give, a stop's reason and a
+// redraw.
 
 #include <string>
 #include <vector>
@@ -54,8 +55,8 @@ struct KeyCase {
   const char* codes;    // what GetKey gives, in order
 };
 
-// Through the terminal's own sequences: keypad mode, the escape delay and
-// the decoding into PC codes all take part.
+// Through the sequences tmux sends for its keys: the escape timeout and
+// the decoding into PC codes both take part.
 const KeyCase KeyCases[] = {
     {"letter", nullptr, "a", "97"},
     {"e acute", nullptr, "é", "130"},
