@@ -136,14 +136,24 @@ void PrintTo(const SmallTerminal& size, std::ostream* out) {
 
 class VelmoraSmallTerminal : public ::testing::TestWithParam<SmallTerminal> {};
 
+// Inside tmux the pane is the user's to resize: the program says so at
+// once, without asking the terminal to resize itself.
 TEST_P(VelmoraSmallTerminal, RefusesToStartAndSaysWhatItNeeds) {
   SmallTerminal size = GetParam();
   ShellRun run(TmuxOptions{.columns = size.columns, .rows = size.rows});
   run.Start(ProgramPath("velmora"));
   std::string refusal = "velmora: needs a terminal of at least 80x25, this one is " +
-                        std::to_string(size.columns) + "x" + std::to_string(size.rows);
+                        std::to_string(size.columns) + "x" + std::to_string(size.rows) +
+                        "; make the tmux pane larger";
   EXPECT_TRUE(run.session().WaitUntil(
-      [&](const TmuxSession::Rows& rows) { return rows[2] == refusal; },
+      [&](const TmuxSession::Rows& rows) {
+        // The line wraps at the terminal's width, from the row below the command.
+        std::string shown;
+        for (std::size_t row = 2; row < rows.size() && shown.size() < refusal.size(); ++row) {
+          shown += rows[row];
+        }
+        return shown == refusal;
+      },
       "\"" + refusal + "\" below the command"));
   EXPECT_TRUE(run.EndedWith(1));
   EXPECT_FALSE(std::filesystem::exists(run.directory() / "velmora.out"));
