@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -173,6 +174,16 @@ void TmuxSession::Type(std::string_view text) {
 
 void TmuxSession::Press(std::string_view keyName) {
   Tmux({"send-keys", "-t", SessionName, std::string(keyName)});
+}
+
+void TmuxSession::SendBytes(std::string_view bytes) {
+  std::vector<std::string> arguments = {"send-keys", "-t", SessionName, "-H"};
+  for (char byte : bytes) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(byte));
+    arguments.emplace_back(hex);
+  }
+  Tmux(arguments);
 }
 
 TmuxSession::Rows TmuxSession::Screen() const {

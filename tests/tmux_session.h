@@ -74,6 +74,9 @@ class TmuxSession {
   // Presses keys by their tmux names: "Enter", "Escape", "BSpace", "Tab",
   // "Up", "Home", "F1", "C-c" (Ctrl-C), "C-z", "C-\\"...
   void Press(std::string_view keyName);
+  // Sends these bytes as they stand, in one write to the program (an
+  // escape sequence, a byte that is no UTF-8).
+  void SendBytes(std::string_view bytes);
   // Types a line of text and presses Enter.
   void TypeLine(std::string_view text) {
     Type(text);
