@@ -85,10 +85,14 @@ FastEngine::Division FastEngine::StartDivision(std::string_view divisor) {
 // the scale; `size` words) and keeps the new remainder: the quotient's
 // `places` digits, since the remainder was below the divisor.
 ShortText FastEngine::Division::Continue(Word* number, std::size_t size, std::size_t places) {
+  // Zero words on top would only give quotient words of 0; one word above
+  // the significant ones keeps the quotient's words below WordBase.
+  const std::size_t n = divisor.size();
+  size = std::min(size, std::max(SignificantWords(number, size) + 1, n));
   Word quotient[WorkWords];
   divisor.Divide(quotient, number, size);
-  std::copy(number, number + divisor.size(), remainder);
-  return LowDigits(quotient, size - divisor.size(), places);
+  std::copy(number, number + n, remainder);
+  return LowDigits(quotient, size - n, places);
 }
 
 ShortText FastEngine::QuotientDigits(Division& division, std::string_view digits) {

@@ -423,7 +423,7 @@ ShortText ROOT(ShortText x) {
   // pair is an integer pair and the last one yields its digit too, giving the
   // true root of 127 or 128 digits.
   const bool onlyIntegerPairs = integerDigits >= 254;
-  while (radicand.size() < 254) radicand += "00";
+  if (radicand.size() < 254) radicand.append(Zeros(254 - radicand.size() + radicand.size() % 2));
   const std::size_t rootIntegerDigits = (integerDigits + 1) / 2;
 
   // --- The pairs that yield a digit: all but the last, unless all are

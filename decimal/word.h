@@ -59,7 +59,23 @@ class WordDivisor {
   // value / divisor and its remainder, for a quotient below 2^64.
   constexpr Result Divide(DoubleWord value) const {
     assert(value >> 64 < divisor_);
-    DoubleWord shifted = value << shift_;
+    Result result = DivideNormalized(value << shift_);
+    return {result.quotient, result.remainder >> shift_};
+  }
+
+  // One step of short division, (remainder * WordBase + word) / divisor,
+  // with the remainder (below the divisor) taken and given shifted left as
+  // the divisor's top bit needs: a run of steps keeps it so and takes no
+  // shift on the way from one step to the next.
+  constexpr Result DivideStep(Word shiftedRemainder, Word word) const {
+    return DivideNormalized(DoubleWord{shiftedRemainder} * WordBase + (DoubleWord{word} << shift_));
+  }
+  constexpr Word Unshifted(Word remainder) const { return remainder >> shift_; }
+
+ private:
+  // The two-by-one division of a value already shifted: the quotient and
+  // the shifted remainder.
+  constexpr Result DivideNormalized(DoubleWord shifted) const {
     Word high = static_cast<Word>(shifted >> 64);
     Word low = static_cast<Word>(shifted);
     DoubleWord estimate = DoubleWord{reciprocal_} * high + shifted;
@@ -73,10 +89,9 @@ class WordDivisor {
       ++quotient;
       remainder -= normalized_;
     }
-    return {quotient, remainder >> shift_};
+    return {quotient, remainder};
   }
 
- private:
   Word divisor_;
   int shift_;
   Word normalized_;  // the divisor shifted to its top bit
@@ -109,13 +124,6 @@ constexpr WordPair SplitWide(DoubleWord value) {
 // stays below WordBase^2.
 constexpr WordPair MultiplyWide(Word a, Word b, Word carry = 0, Word addend = 0) {
   return SplitWide(DoubleWord{a} * b + carry + addend);
-}
-
-// (high * WordBase + low) / divisor, with high below the divisor so that the
-// quotient is one word.
-constexpr WordDivisor::Result DivideWide(Word high, Word low, const WordDivisor& divisor) {
-  assert(high < divisor.divisor());
-  return divisor.Divide(DoubleWord{high} * WordBase + low);
 }
 
 // The quotient word of long division's step D3: (top, next, third) divided by
@@ -165,22 +173,41 @@ inline Word SquareRootScale(Word top, Word next) {
   return scale;
 }
 
-// A column of a long multiplication: a sum of word products, and then the
-// carry it passes on. 128 bits hold ColumnLimit products with room for the
-// carry, more than any column of two operands of WorkWords words has.
+// A column of a long multiplication: a sum of word products. 128 bits hold
+// ColumnLimit of them with room to spare, more than any column of two
+// operands of WorkWords words has.
 using ColumnSum = DoubleWord;
 inline constexpr std::size_t ColumnLimit = 1800;
-static_assert(DoubleWord{ColumnLimit + 1} * (WordBase - 1) * (WordBase - 1) <
+static_assert(DoubleWord{ColumnLimit} * (WordBase - 1) * (WordBase - 1) <
               DoubleWord{WordBase} << 64);
 static_assert(ColumnLimit >= WorkWords);
 
 constexpr ColumnSum WordProduct(Word a, Word b) { return DoubleWord{a} * b; }
 
-// Takes a column's word off; what is left is the carry into the next column.
-constexpr Word TakeColumnWord(ColumnSum& column) {
-  WordDivisor::Result split = BaseDivisor.Divide(column);
-  column = split.quotient;
-  return split.remainder;
-}
+// Turns the column sums of a long multiplication into words, lowest first.
+// Each column splits on its own into a low word, a middle word one place up
+// and a small high part two places up, so that only a carry of 0 to 2 runs
+// from column to column instead of a division's chain.
+class ColumnCarry {
+ public:
+  constexpr Word Take(ColumnSum column) {
+    WordDivisor::Result low = BaseDivisor.Divide(column);
+    Word sum = low.remainder + middle_ + high_ + carry_;  // below 2 * WordBase + 2 * ColumnLimit
+    carry_ = static_cast<Word>(sum >= WordBase) + static_cast<Word>(sum >= 2 * WordBase);
+    middle_ = low.quotient % WordBase;
+    high_ = older_;
+    older_ = low.quotient / WordBase;  // below ColumnLimit
+    return sum - carry_ * WordBase;
+  }
+
+  // Nothing left to carry: the product had room for every column.
+  constexpr bool Done() const { return (middle_ | high_ | older_ | carry_) == 0; }
+
+ private:
+  Word middle_ = 0;  // from the column below
+  Word high_ = 0;    // from two columns below
+  Word older_ = 0;   // the last column's high part, for the column after next
+  Word carry_ = 0;
+};
 
 }  // namespace decarith

@@ -49,11 +49,9 @@ void MultiplyWords(Word* product, const Word* a, std::size_t aSize, const Word* 
   for (std::size_t j = 0; j < bSize; ++j) {
     for (std::size_t i = 0; i < aSize; ++i) columns[i + j] += WordProduct(a[i], b[j]);
   }
-  ColumnSum carry = 0;
-  for (std::size_t k = 0; k < aSize + bSize; ++k) {
-    carry += columns[k];
-    product[k] = TakeColumnWord(carry);
-  }
+  ColumnCarry carry;
+  for (std::size_t k = 0; k < aSize + bSize; ++k) product[k] = carry.Take(columns[k]);
+  assert(carry.Done());
 }
 
 Word MultiplyBySmall(Word* number, std::size_t size, Word factor) {
@@ -73,13 +71,13 @@ Word MultiplyBySmall(Word* number, std::size_t size, Word factor) {
 
 Word DivideBySmall(Word* quotient, const Word* number, std::size_t size, Word divisor) {
   const WordDivisor by(divisor);
-  Word remainder = 0;
+  Word remainder = 0;  // shifted, as the steps take it
   for (std::size_t index = size; index-- > 0;) {
-    WordDivisor::Result step = DivideWide(remainder, number[index], by);
+    WordDivisor::Result step = by.DivideStep(remainder, number[index]);
     quotient[index] = step.quotient;
     remainder = step.remainder;
   }
-  return remainder;
+  return by.Unshifted(remainder);
 }
 
 }  // namespace decarith

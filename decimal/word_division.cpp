@@ -59,14 +59,14 @@ void Divisor::Divide(Word* quotient, Word* u, std::size_t size) const {
   assert(size >= n);
   if (n == 1) {
     // A one-word divisor: short division, a word at a time.
-    Word remainder = 0;
+    Word remainder = 0;  // shifted, as the steps take it
     for (std::size_t index = size; index-- > 0;) {
-      WordDivisor::Result step = DivideWide(remainder, u[index], top_);
+      WordDivisor::Result step = top_.DivideStep(remainder, u[index]);
       if (index < size - 1) quotient[index] = step.quotient;
       remainder = step.remainder;
       u[index] = 0;
     }
-    u[0] = remainder;
+    u[0] = top_.Unshifted(remainder);
     return;
   }
   const Word* v = words_;

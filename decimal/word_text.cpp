@@ -6,6 +6,10 @@
 
 #include "decimal/digit_chunks.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace decarith {
 namespace {
 
@@ -35,10 +39,31 @@ Word ReadFullWord(const char* digits) {
 
 // A word as its sixteen digits, leading zeros included.
 void WriteWord(Word word, char* out) {
-  std::uint64_t high = ValueChunk(static_cast<std::uint32_t>(word / ChunkBase));
-  std::uint64_t low = ValueChunk(static_cast<std::uint32_t>(word % ChunkBase));
-  std::memcpy(out, &high, sizeof high);
-  std::memcpy(out + 8, &low, sizeof low);
+  const auto high = static_cast<std::uint32_t>(word / ChunkBase);
+  const auto low = static_cast<std::uint32_t>(word % ChunkBase);
+#if defined(__SSE2__)
+  // Both chunks at once, eight lanes of 16 bits: each chunk into fours,
+  // the fours into pairs, the pairs into digits, each split a multiplication
+  // by a reciprocal in every lane.
+  const __m128i chunks = _mm_set_epi64x(low, high);
+  const __m128i thousands =  // chunk / 10000, exact for chunks below 10^8
+      _mm_srli_epi64(_mm_mul_epu32(chunks, _mm_set1_epi32(static_cast<int>(0xD1B71759))), 45);
+  const __m128i units = _mm_sub_epi32(chunks, _mm_mul_epu32(thousands, _mm_set1_epi32(10000)));
+  const __m128i fours = _mm_or_si128(thousands, _mm_slli_epi64(units, 32));
+  const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(fours, _mm_set1_epi16(5243)), 3);
+  const __m128i pairs = _mm_or_si128(
+      hundreds,
+      _mm_slli_epi32(_mm_sub_epi16(fours, _mm_mullo_epi16(hundreds, _mm_set1_epi16(100))), 16));
+  const __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
+  const __m128i digits = _mm_or_si128(
+      tens, _mm_slli_epi16(_mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10))), 8));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi8(digits, _mm_set1_epi8('0')));
+#else
+  std::uint64_t first = ValueChunk(high);
+  std::uint64_t second = ValueChunk(low);
+  std::memcpy(out, &first, sizeof first);
+  std::memcpy(out + 8, &second, sizeof second);
+#endif
 }
 
 }  // namespace
