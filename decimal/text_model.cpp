@@ -1,6 +1,7 @@
 #include "decimal/text_model.h"
 
 #include <array>
+#include <cstdint>
 
 #include "decimal/decarith.h"
 #include "decimal/digit_chunks.h"
@@ -54,6 +55,9 @@ void DropPoint(ShortText& text) {
 
 void TrimLeadingZeros(ShortText& text) {
   std::size_t zeros = 0;
+  // Eight zeros at a time while more than eight characters are left.
+  constexpr std::uint64_t EightZeros = 0x3030303030303030;
+  while (text.size() - zeros > 8 && LoadChunk(text.data() + zeros) == EightZeros) zeros += 8;
   while (text.size() - zeros > 1 && text[zeros] == '0') ++zeros;
   text.erase(0, zeros);
   if (text == ".") text = "0";

@@ -116,8 +116,8 @@ constexpr WordPair SplitWide(DoubleWord value) {
   Word top = static_cast<Word>(value >> Shift);
   Word high = static_cast<Word>((DoubleWord{top} * Reciprocal) >> 64);
   Word low = static_cast<Word>(value) - high * WordBase;
-  Word under = static_cast<Word>(low >= WordBase);
-  return {high + under, low - under * WordBase};
+  Word under = -static_cast<Word>(low >= WordBase);
+  return {high - under, low - (under & WordBase)};
 }
 
 // a * b + carry + addend as two words; all four below WordBase, so the sum

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 
 #include "decimal/word_cores.h"
 
@@ -13,25 +14,26 @@ namespace {
 // u[size], 1 when factor * v was larger (u then holds the difference plus
 // WordBase^(size + 1)).
 Word MultiplySubtract(Word* u, const Word* v, std::size_t size, Word factor) {
-  // Each product splits on its own; only two one-bit carries run from word
-  // to word: one joining the products' halves, one borrowing from u.
+  using Signed = std::int64_t;
+  constexpr Signed Base = static_cast<Signed>(WordBase);
+  // Each product splits on its own; only what the next place owes, 0 to 2,
+  // runs from word to word.
   Word high = 0;
-  Word carry = 0;
-  Word borrow = 0;
+  Signed owed = 0;
   for (std::size_t index = 0; index < size; ++index) {
     WordPair product = MultiplyWide(factor, v[index]);
-    Word taken = product.low + high + carry;  // below 2 * WordBase
-    carry = static_cast<Word>(taken >= WordBase);
-    taken -= carry * WordBase;
+    // At least -2 * WordBase, below WordBase.
+    Signed rest = static_cast<Signed>(u[index]) - static_cast<Signed>(product.low) -
+                  static_cast<Signed>(high) - owed;
+    owed = static_cast<Signed>(rest < 0) + static_cast<Signed>(rest < -Base);
+    u[index] = static_cast<Word>(rest + owed * Base);
     high = product.high;
-    Word need = taken + borrow;  // at most WordBase
-    borrow = static_cast<Word>(u[index] < need);
-    u[index] = u[index] + borrow * WordBase - need;
   }
-  Word need = high + carry + borrow;
-  borrow = static_cast<Word>(u[size] < need);
-  u[size] = u[size] + borrow * WordBase - need;
-  return borrow;
+  // The estimate is at most one too large, so the top owes at most one.
+  Signed rest = static_cast<Signed>(u[size]) - static_cast<Signed>(high) - owed;
+  owed = static_cast<Signed>(rest < 0);
+  u[size] = static_cast<Word>(rest + owed * Base);
+  return static_cast<Word>(owed);
 }
 
 }  // namespace
