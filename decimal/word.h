@@ -68,7 +68,10 @@ class WordDivisor {
   // the divisor's top bit needs: a run of steps keeps it so and takes no
   // shift on the way from one step to the next.
   constexpr Result DivideStep(Word shiftedRemainder, Word word) const {
-    return DivideNormalized(DoubleWord{shiftedRemainder} * WordBase + (DoubleWord{word} << shift_));
+    // The word shifted in two halves; ">> 1 >> (63 - shift)" is ">> (64 -
+    // shift)" without the undefined shift by 64 when shift is 0.
+    DoubleWord shiftedWord = DoubleWord{(word >> 1) >> (63 - shift_)} << 64 | (word << shift_);
+    return DivideNormalized(DoubleWord{shiftedRemainder} * WordBase + shiftedWord);
   }
   constexpr Word Unshifted(Word remainder) const { return remainder >> shift_; }
 

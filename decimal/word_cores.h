@@ -62,7 +62,7 @@ class Divisor {
   // Steps D2 to D7: quotient (size - this->size() words) of a dividend
   // already times the scale, below divisor * scale * WordBase^(size -
   // this->size()); the dividend's lowest this->size() words are left holding
-  // the remainder times the scale, the rest 0.
+  // the remainder times the scale.
   void Divide(Word* quotient, Word* number, std::size_t size) const;
 
  private:

@@ -60,24 +60,27 @@ void Divisor::Divide(Word* quotient, Word* u, std::size_t size) const {
   const std::size_t n = size_;
   assert(size >= n);
   if (n == 1) {
-    // A one-word divisor: short division, a word at a time.
-    Word remainder = 0;  // shifted, as the steps take it
-    for (std::size_t index = size; index-- > 0;) {
-      WordDivisor::Result step = top_.DivideStep(remainder, u[index]);
-      if (index < size - 1) quotient[index] = step.quotient;
+    // A one-word divisor: short division, a word at a time. (The top word
+    // is below the divisor: its quotient word is 0.)
+    const WordDivisor by = top_;
+    Word remainder = by.DivideStep(0, u[size - 1]).remainder;  // shifted, as the steps take it
+    for (std::size_t index = size - 1; index-- > 0;) {
+      WordDivisor::Result step = by.DivideStep(remainder, u[index]);
+      quotient[index] = step.quotient;
       remainder = step.remainder;
-      u[index] = 0;
     }
-    u[0] = top_.Unshifted(remainder);
+    u[0] = by.Unshifted(remainder);
     return;
   }
   const Word* v = words_;
+  const WordDivisor divisorTop = top_;
   // D2. One quotient word per step, from the top; u[j .. j + n] is the
   // running remainder, below v * WordBase.
   for (std::size_t j = size - n; j-- > 0;) {
     // D3. Estimate the word from the top of the remainder and the divisor:
     // the true word or one more.
-    Word estimate = EstimateQuotientWord(u[j + n], u[j + n - 1], u[j + n - 2], top_, v[n - 2]);
+    Word estimate =
+        EstimateQuotientWord(u[j + n], u[j + n - 1], u[j + n - 2], divisorTop, v[n - 2]);
     // D4. Multiply and subtract.
     Word borrow = MultiplySubtract(u + j, v, n, estimate);
     // D5. Test the remainder: a borrow means the estimate was one too large.
