@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace decarith {
 
 static_assert(std::endian::native == std::endian::little);
@@ -25,6 +29,18 @@ inline std::uint64_t LoadChunk(const char* characters) {
 constexpr bool IsDigitChunk(std::uint64_t chunk) {
   constexpr std::uint64_t High = 0xF0F0F0F0F0F0F0F0;
   return ((chunk & High) | (((chunk + 0x0606060606060606) & High) >> 4)) == 0x3333333333333333;
+}
+
+// True when the sixteen characters from `characters` on are all digits.
+inline bool AreSixteenDigits(const char* characters) {
+#if defined(__SSE2__)
+  const __m128i values = _mm_sub_epi8(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters)), _mm_set1_epi8('0'));
+  const __m128i nine = _mm_set1_epi8(9);
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(values, nine), nine)) == 0xFFFF;
+#else
+  return IsDigitChunk(LoadChunk(characters)) && IsDigitChunk(LoadChunk(characters + 8));
+#endif
 }
 
 // The value of eight digit characters, the first the most significant:

@@ -22,13 +22,14 @@ bool IsDecimal(std::string_view text) {
   std::size_t digits = 0;
   std::size_t i = 0;
   while (i < text.size()) {
-    // Runs of eight digits at once; the characters of any other run one by one.
-    if (i + 8 <= text.size() && IsDigitChunk(LoadChunk(text.data() + i))) {
-      digits += 8;
-      i += 8;
+    // Runs of sixteen digits at once; the characters of any other run one
+    // by one.
+    if (i + 16 <= text.size() && AreSixteenDigits(text.data() + i)) {
+      digits += 16;
+      i += 16;
       continue;
     }
-    std::size_t end = std::min(i + 8, text.size());
+    std::size_t end = std::min(i + 16, text.size());
     for (; i < end; ++i) {
       char character = text[i];
       if (character >= '0' && character <= '9') {

@@ -6,10 +6,6 @@
 
 #include "decimal/digit_chunks.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace decarith {
 namespace {
 
@@ -31,10 +27,29 @@ Word ReadWord(const char* digits, std::size_t count) {
 
 // The value of a word's sixteen digits.
 Word ReadFullWord(const char* digits) {
+#if defined(__SSE2__)
+  // All sixteen at once: digits joined into pairs, fours and eights by
+  // multiply-adds in 16- and 32-bit lanes.
+  if (!AreSixteenDigits(digits)) return ReadWord(digits, WordDigits);
+  const __m128i values = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(digits)),
+                                      _mm_set1_epi8('0'));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i tensAndUnits = _mm_set1_epi32(10 | 1 << 16);
+  const __m128i pairs = _mm_packs_epi32(
+      _mm_madd_epi16(_mm_unpacklo_epi8(values, zero), tensAndUnits),
+      _mm_madd_epi16(_mm_unpackhi_epi8(values, zero), tensAndUnits));
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(100 | 1 << 16));
+  const __m128i eights =
+      _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(10000 | 1 << 16));
+  const auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(eights));
+  const auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(eights, 4)));
+  return Word{high} * ChunkBase + low;
+#else
   std::uint64_t high = LoadChunk(digits);
   std::uint64_t low = LoadChunk(digits + 8);
   if (!IsDigitChunk(high) || !IsDigitChunk(low)) return ReadWord(digits, WordDigits);
   return ChunkValue(high) * ChunkBase + ChunkValue(low);
+#endif
 }
 
 // A word as its sixteen digits, leading zeros included.
