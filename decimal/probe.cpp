@@ -208,7 +208,7 @@ int main() {
     std::string_view block(input.data(), kept + static_cast<std::size_t>(count));
     for (std::size_t end; (end = block.find('\n')) != std::string_view::npos;
          block.remove_prefix(end + 1)) {
-      if (tooLong) {
+      if (tooLong || end > MaxLine) {
         tooLong = false;
         output.Line(LineTooLong);
       } else {
