@@ -118,18 +118,6 @@ std::string Describe(const Call& call, const Outcome& outcome) {
 
 // --- The calls ----------------------------------------------------------------
 
-namespace {
-
-// first followed by second. (Not "literal" + string: GCC 12 warns wrongly of
-// overlapping copies there in optimized builds.)
-std::string Joined(std::string_view first, std::string_view second) {
-  std::string text(first);
-  text += second;
-  return text;
-}
-
-}  // namespace
-
 std::size_t CallMaker::Below(std::size_t bound) {
   return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random_);
 }
@@ -197,7 +185,7 @@ std::string CallMaker::Number(std::size_t length) {
   }
   std::string text = Digits(point == std::string::npos ? rest : rest - 1);
   if (point != std::string::npos) text.insert(point, 1, '.');
-  return negative ? Joined("-", text) : text;
+  return negative ? "-" + text : text;
 }
 
 std::string CallMaker::NonNumber() {
@@ -241,7 +229,7 @@ std::string CallMaker::Partner(const std::string& first, Operation operation) {
     case 0: return first;
     case 1:
       if (first.starts_with('-')) return first.substr(1);
-      return Joined("-", first).substr(0, ShortText::Capacity);
+      return ("-" + first).substr(0, ShortText::Capacity);
     case 2: {  // one digit apart
       std::string near = first;
       auto last = near.find_last_of("0123456789");
@@ -264,9 +252,8 @@ std::string CallMaker::Divisor(const std::string& dividend) {
     case 0: case 1: case 2: return Number(Between(1, 4));  // short: long quotients
     case 3: return Number(Between(2, 18));                 // about one word
     case 4: {  // a long fraction: the most scaling passes
-      std::string text = Joined(".", std::string(Between(0, 253), '0'));
-      text += static_cast<char>('1' + Below(9));
-      return OneIn(2) ? text : Joined("-", text).substr(0, ShortText::Capacity);
+      std::string text = "." + std::string(Between(0, 253), '0') + static_cast<char>('1' + Below(9));
+      return OneIn(2) ? text : ("-" + text).substr(0, ShortText::Capacity);
     }
     case 5: return Number(Between(250, 255));
     case 6: case 7: return Partner(dividend, Operation::Divide);
@@ -277,7 +264,7 @@ std::string CallMaker::Divisor(const std::string& dividend) {
 std::string CallMaker::FactorialOperand() {
   switch (Below(8)) {
     case 0: return Operand();
-    case 1: return Joined("-", std::to_string(Below(150)));
+    case 1: return "-" + std::to_string(Below(150));
     case 2: {
       std::string text = std::to_string(Below(150));
       text.insert(Below(text.size() + 1), 1, '.');
@@ -299,7 +286,7 @@ std::string CallMaker::RootOperand() {
       return text;
     }
     case 1: return Pick(Squares);
-    case 2: return Joined(Joined(".", std::string(Between(0, 250), '0')), Digits(Between(1, 4)));
+    case 2: return "." + std::string(Between(0, 250), '0') + Digits(Between(1, 4));
     case 3: return Operand();
     default: {
       std::string text = Number();
@@ -320,7 +307,7 @@ Call CallMaker::Next(Operation operation, Edition edition) {
       break;
     case Operation::Divide:
       call.first = Operand();
-      if (OneIn(12)) call.first = Joined(OneIn(2) ? "-" : "", Digits(ShortText::Capacity - 1));
+      if (OneIn(12)) call.first = (OneIn(2) ? "-" : "") + Digits(ShortText::Capacity - 1);
       if (OneIn(25)) call.first = Digits(ShortText::Capacity);
       call.second = Divisor(call.first);
       call.integerOnly = OneIn(2);
@@ -335,8 +322,7 @@ Call CallMaker::Next(Operation operation, Edition edition) {
     // The decided unchecked case: an empty operand beside a full one.
     if (operation == Operation::Times && OneIn(200)) {
       call.first = "";
-      call.second = OneIn(2) ? Digits(ShortText::Capacity)
-                             : Joined("-", Digits(ShortText::Capacity - 1));
+      call.second = OneIn(2) ? Digits(ShortText::Capacity) : "-" + Digits(ShortText::Capacity - 1);
       if (OneIn(2)) std::swap(call.first, call.second);
       call.knownValid = true;
     }

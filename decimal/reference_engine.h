@@ -57,8 +57,9 @@ void SubtractElements(const NumberArray<E>& larger, const NumberArray<E>& smalle
   }
 }
 
-// Long multiplication, one row per element of `second`. The product fills
-// the lowest firstCount + secondCount elements.
+// Long multiplication, one row per element of `second`, into a product whose
+// elements are all 0. The product fills the lowest firstCount + secondCount
+// elements.
 template <Edition E>
 void MultiplyElements(const NumberArray<E>& first, std::size_t firstCount,
                       const NumberArray<E>& second, std::size_t secondCount,
@@ -67,7 +68,6 @@ void MultiplyElements(const NumberArray<E>& first, std::size_t firstCount,
   constexpr std::size_t Units = NumberArray<E>::Units;
   constexpr int Base = NumberArray<E>::Base;
   assert(firstCount + secondCount <= Units + 1 - NumberArray<E>::Lowest);
-  for (std::size_t k = 0; k < firstCount + secondCount; ++k) product[Units - k] = 0;
   for (std::size_t row = 0; row < secondCount; ++row) {
     // 9999 + 9999 * 9999 + carry stays far below 2^31.
     std::int32_t carry = 0;
@@ -234,7 +234,10 @@ struct ReferenceEngine {
     constexpr std::size_t Units = NumberArray<E>::Units;
     const std::size_t firstCount = ElementsFor<E>(first.size());
     const std::size_t secondCount = ElementsFor<E>(second.size());
-    NumberArray<E> firstElements, secondElements, product;
+    NumberArray<E> firstElements, secondElements;
+    // Every element of the product starts at 0, as long multiplication
+    // needs; the product's text is read from its top element down.
+    NumberArray<E> product{};
     TextToLimbs<E>(first, firstElements);
     TextToLimbs<E>(second, secondElements);
     MultiplyElements<E>(firstElements, firstCount, secondElements, secondCount, product);
