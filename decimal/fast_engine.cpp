@@ -24,7 +24,8 @@ std::size_t ShiftByDigits(Word* number, std::size_t size, std::size_t places) {
   std::copy_backward(number, number + size, number + size + words);
   std::fill(number, number + words, 0);
   size += words;
-  number[size] = MultiplyBySmall(number + words, size - words, PowerOfTenWord(places % WordDigits));
+  const std::size_t rest = places % WordDigits;
+  number[size] = rest == 0 ? 0 : MultiplyBySmall(number + words, size - words, PowerOfTenWord(rest));
   return size + 1;
 }
 
