@@ -100,13 +100,24 @@ ShortText FastEngine::QuotientDigits(Division& division, std::string_view digits
   if (digits.empty()) return {};
   // (remainder * 10^L + the digits) * scale over the divisor times the scale.
   Word number[WorkWords + 1];
-  std::copy(division.remainder, division.remainder + division.divisor.size(), number);
-  const std::size_t size = ShiftByDigits(number, division.divisor.size(), digits.size());
+  const std::size_t n = division.divisor.size();
+  const bool fresh = RemainderIsZero(division);
+  std::size_t size = n + digits.size() / WordDigits + 1;
+  if (fresh) {
+    std::fill(number, number + size, 0);
+  } else {
+    std::copy(division.remainder, division.remainder + n, number);
+    size = ShiftByDigits(number, n, digits.size());
+  }
   Word brought[TextWords + 1];
   std::size_t broughtSize = TextToWords(digits, brought);
   brought[broughtSize] = MultiplyBySmall(brought, broughtSize, division.divisor.scale());
   ++broughtSize;
   assert(broughtSize <= size);
+  if (fresh) {
+    std::copy(brought, brought + broughtSize, number);
+    return division.Continue(number, size, digits.size());
+  }
   Word carry = AddWords(number, number, brought, broughtSize);
   for (std::size_t index = broughtSize; carry != 0 && index < size; ++index) {
     carry = ++number[index] == WordBase ? 1 : 0;

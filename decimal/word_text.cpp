@@ -96,18 +96,20 @@ std::size_t TextToWords(std::string_view digits, Word* words) {
 
 void WordsToDigits(const Word* words, std::size_t size, std::size_t count, char* out) {
   // From the least significant end: whole words, then the part of one that
-  // starts the text.
+  // starts the text; past the number's words only zeros are left.
   char* end = out + count;
-  for (std::size_t index = 0; end - out >= static_cast<std::ptrdiff_t>(WordDigits); ++index) {
-    WriteWord(index < size ? words[index] : 0, end - WordDigits);
+  std::size_t index = 0;
+  for (; index < size && end - out >= static_cast<std::ptrdiff_t>(WordDigits); ++index) {
     end -= WordDigits;
+    WriteWord(words[index], end);
   }
-  if (end > out) {
-    std::size_t index = count / WordDigits;
+  if (index >= size) {
+    std::memset(out, '0', static_cast<std::size_t>(end - out));
+  } else if (end > out) {
     char whole[WordDigits];
-    WriteWord(index < size ? words[index] : 0, whole);
-    std::size_t part = static_cast<std::size_t>(end - out);
-    for (std::size_t i = 0; i < part; ++i) out[i] = whole[WordDigits - part + i];
+    WriteWord(words[index], whole);
+    const auto part = static_cast<std::size_t>(end - out);
+    std::memcpy(out, whole + WordDigits - part, part);
   }
 }
 
