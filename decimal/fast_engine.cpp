@@ -17,18 +17,6 @@ ShortText LowDigits(const Word* words, std::size_t size, std::size_t count) {
   return ShortText(std::string_view(digits, count));
 }
 
-// number = number * 10^places + 0 over words: the caller gives room for
-// places / 9 + 1 more words; returns the new size.
-std::size_t ShiftByDigits(Word* number, std::size_t size, std::size_t places) {
-  const std::size_t words = places / WordDigits;
-  std::copy_backward(number, number + size, number + size + words);
-  std::fill(number, number + words, 0);
-  size += words;
-  const std::size_t rest = places % WordDigits;
-  number[size] = rest == 0 ? 0 : MultiplyBySmall(number + words, size - words, PowerOfTenWord(rest));
-  return size + 1;
-}
-
 }  // namespace
 
 DigitSum FastEngine::Add(std::string_view first, std::string_view second) {

@@ -69,6 +69,16 @@ Word MultiplyBySmall(Word* number, std::size_t size, Word factor) {
   return high + carry;
 }
 
+std::size_t ShiftByDigits(Word* number, std::size_t size, std::size_t places) {
+  const std::size_t words = places / WordDigits;
+  std::copy_backward(number, number + size, number + size + words);
+  std::fill(number, number + words, 0);
+  size += words;
+  const std::size_t rest = places % WordDigits;
+  number[size] = rest == 0 ? 0 : MultiplyBySmall(number + words, size - words, PowerOfTenWord(rest));
+  return size + 1;
+}
+
 Word DivideBySmall(Word* quotient, const Word* number, std::size_t size, Word divisor) {
   const WordDivisor by(divisor);
   Word remainder = 0;  // shifted, as the steps take it

@@ -6,7 +6,7 @@
 // returns and which lengths it takes. Output arrays overlap no input unless
 // a core says so.
 //
-// Nothing beyond schoolbook methods pays here: numbers have at most 64
+// Nothing beyond schoolbook methods pays here: numbers have at most 32
 // words, far below where Karatsuba multiplication or a divide-and-conquer
 // division wins, so the cores stay the plain ones.
 
@@ -38,6 +38,11 @@ void MultiplyWords(Word* product, const Word* a, std::size_t aSize, const Word* 
 // number = number * factor in place over `size` words; returns the word
 // carried out of the top.
 Word MultiplyBySmall(Word* number, std::size_t size, Word factor);
+
+// number = number * 10^places in place, growing by places / WordDigits + 1
+// words (the caller gives the room; the new top word may be 0); returns the
+// new size.
+std::size_t ShiftByDigits(Word* number, std::size_t size, std::size_t places);
 
 // quotient = number / divisor over `size` words (quotient may be number);
 // returns the remainder. divisor is not 0.
