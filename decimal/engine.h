@@ -5,7 +5,7 @@
 // length rules of each edition. An engine only computes digits, from digit
 // texts to digit texts (digits only: the operations take signs and points
 // off first), and there are two: the reference engine keeps the library's
-// original procedures (reference_engine.inl), the fast engine works on wide
+// original procedures (reference_engine.h), the fast engine works on wide
 // words (fast_engine.h). An operand that no test has checked may bring other
 // characters; an engine then answers anything, without fault.
 

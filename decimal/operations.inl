@@ -55,8 +55,8 @@ inline std::optional<std::size_t> AlignOperands(ShortText& first, ShortText& sec
   std::optional<std::size_t> point = AlignPoints(first, second);
   if (!point) return std::nullopt;
   std::size_t length = std::max(first.size(), second.size());
-  first.insert(0, Zeros(length - first.size()));
-  second.insert(0, Zeros(length - second.size()));
+  if (first.size() < length) first.insert(0, Zeros(length - first.size()));
+  if (second.size() < length) second.insert(0, Zeros(length - second.size()));
   if (length == 0) return std::nullopt;
   return point;
 }
