@@ -99,7 +99,8 @@ ShortText FastEngine::QuotientDigits(Division& division, std::string_view digits
   }
   Word brought[TextWords + 1];
   std::size_t broughtSize = TextToWords(digits, brought);
-  brought[broughtSize] = MultiplyBySmall(brought, broughtSize, division.divisor.scale());
+  const Word scale = division.divisor.scale();
+  brought[broughtSize] = scale == 1 ? 0 : MultiplyBySmall(brought, broughtSize, scale);
   ++broughtSize;
   assert(broughtSize <= size);
   if (fresh) {

@@ -64,7 +64,7 @@ inline std::optional<std::size_t> AlignOperands(ShortText& first, ShortText& sec
 // The usual form of a sum or difference: .75, never 0.75; 1.5, never 1.50.
 inline void TrimResult(ShortText& text) {
   if (text.starts_with('0')) TrimLeadingZeros(text);
-  if (text.contains('.') && text.ends_with('0')) TrimTrailingZeros(text);
+  if (Holds(text, '.') && text.ends_with('0')) TrimTrailingZeros(text);
 }
 
 // Digits without their leading zeros ("0" when all are zeros).
@@ -188,7 +188,7 @@ ShortText TIMES(ShortText first, ShortText second, bool KnownValid) {
   // Shape of the operands: zeros ending a fraction go; the limb edition also
   // takes a number ending in its point as a whole number.
   for (ShortText* operand : {&first, &second}) {
-    if (operand->contains('.') && operand->ends_with('0')) TrimTrailingZeros(*operand);
+    if (Holds(*operand, '.') && operand->ends_with('0')) TrimTrailingZeros(*operand);
     if constexpr (E == Edition::Limb) {
       if (operand->ends_with('.')) DropPoint(*operand);
     }
@@ -215,7 +215,7 @@ ShortText TIMES(ShortText first, ShortText second, bool KnownValid) {
   // and puts them back afterwards, so they never enter the multiplication.
   int countedZeros = 0;
   for (ShortText* operand : {&first, &second}) {
-    if (operand->contains('.')) {
+    if (Holds(*operand, '.')) {
       DropPoint(*operand);
       // The digit edition multiplies leading zeros like any digit.
       if constexpr (E == Edition::Limb) TrimLeadingZeros(*operand);
@@ -284,7 +284,7 @@ ShortText TIMES(ShortText first, ShortText second, bool KnownValid) {
 // Moves the point one place to the right: 1.25 -> 12.5, .05 -> 0.5,
 // 12. -> 120. (in a full text that last step pushes the point out).
 inline void MovePointRight(ShortText& text) {
-  std::size_t point = text.find('.');
+  std::size_t point = Find(text, '.');
   if (point == ShortText::npos) return;
   if (point + 1 == text.size()) {
     text.insert(point, '0');
@@ -305,17 +305,17 @@ template <Edition E, Engine G>
 ShortText DIVIDE(ShortText dividend, ShortText divisor, bool KnownValid, bool IntegerOnly) {
   // Preparation: unsigned texts in their shortest form, each with a point.
   if (!KnownValid && (!IsDecimal(dividend) || !IsDecimal(divisor))) return Bad;
-  bool negative = dividend.contains('-') != divisor.contains('-');
+  bool negative = Holds(dividend, '-') != Holds(divisor, '-');
   for (ShortText* text : {&dividend, &divisor}) TakeMinusSign(*text);
   for (ShortText* text : {&dividend, &divisor}) {
-    if (text->contains('.') && text->ends_with('0')) TrimTrailingZeros(*text);
+    if (Holds(*text, '.') && text->ends_with('0')) TrimTrailingZeros(*text);
   }
   for (ShortText* text : {&dividend, &divisor}) {
     if (text->starts_with('0')) TrimLeadingZeros(*text);
   }
   if (divisor == "0" || divisor == "0.") return Bad;
   for (ShortText* text : {&dividend, &divisor}) {
-    if (text->contains('.')) continue;
+    if (Holds(*text, '.')) continue;
     // The limb edition lets a full text go without its point.
     if constexpr (E == Edition::Digit) {
       if (text->full()) return Bad;
@@ -329,7 +329,7 @@ ShortText DIVIDE(ShortText dividend, ShortText divisor, bool KnownValid, bool In
   for (std::size_t passes = divisor.size() - PointPosition(divisor); passes > 0; --passes) {
     if constexpr (E == Edition::Limb) {
       // A point lost at the length limit cannot move.
-      if (!dividend.contains('.') || !divisor.contains('.')) return Bad;
+      if (!Holds(dividend, '.') || !Holds(divisor, '.')) return Bad;
     } else {
       if (dividend.full() || divisor.full()) return Bad;
     }
@@ -347,7 +347,7 @@ ShortText DIVIDE(ShortText dividend, ShortText divisor, bool KnownValid, bool In
   // Dividing by one: the scaled dividend itself, point and all (5 / 1 is "5.").
   if (divisor == "1") {
     if (IntegerOnly) {
-      return IntegerFinish(dividendCopy.view().substr(0, dividendCopy.find('.')), negative);
+      return IntegerFinish(dividendCopy.view().substr(0, Find(dividendCopy, '.')), negative);
     }
     return negative ? Negated(dividendCopy) : dividendCopy;
   }
@@ -368,7 +368,7 @@ ShortText DIVIDE(ShortText dividend, ShortText divisor, bool KnownValid, bool In
 
   // Fraction digits until the text is full, one place left for a sign.
   if (quotient == "0") quotient.clear();
-  if (!quotient.contains('.')) {
+  if (!Holds(quotient, '.')) {
     if (IntegerOnly) return IntegerFinish(quotient, negative);
     quotient.append('.');
   }
@@ -386,7 +386,7 @@ ShortText FAC(ShortText x) {
   bool valid = IsDecimal(x);
   if (x.starts_with('0')) TrimLeadingZeros(x);
   // Sorting before "0" means empty, negative (-0 too) or starting with a point.
-  if (x < "0" || x.contains('.') || !valid) return Bad;
+  if (x < "0" || Holds(x, '.') || !valid) return Bad;
   if (x == "0" || x == "1") return "1";
   if (x.size() > 3) return Bad;
   unsigned n = 0;
@@ -405,12 +405,12 @@ ShortText FAC(ShortText x) {
 template <Engine G>
 ShortText ROOT(ShortText x) {
   // --- Set-up: the radicand's digits in pairs aligned on the point.
-  if (!IsDecimal(x) || x.contains('-')) return Bad;
+  if (!IsDecimal(x) || Holds(x, '-')) return Bad;
   TrimLeadingZeros(x);
   TrimTrailingZeros(x);
   if (x == "0" || x == "0." || x == "1" || x == "1.") return x;
 
-  std::size_t point = x.find('.');
+  std::size_t point = Find(x, '.');
   std::size_t integerDigits = point == ShortText::npos ? x.size() : point;
   ShortText radicand = x.substr(0, integerDigits);
   if (point != ShortText::npos) {

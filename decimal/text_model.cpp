@@ -45,12 +45,12 @@ bool IsDecimal(std::string_view text) {
 }
 
 std::size_t PointPosition(std::string_view text) {
-  std::size_t index = text.find('.');
+  std::size_t index = Find(text, '.');
   return index == std::string_view::npos ? 0 : index + 1;
 }
 
 void DropPoint(ShortText& text) {
-  std::size_t index = text.find('.');
+  std::size_t index = Find(text, '.');
   if (index != ShortText::npos) text.erase(index, 1);
 }
 
@@ -65,7 +65,7 @@ void TrimLeadingZeros(ShortText& text) {
 }
 
 void TrimTrailingZeros(ShortText& text) {
-  if (!text.contains('.')) return;
+  if (!Holds(text, '.')) return;
   while (text.size() > 1 && text.back() == '0') text.pop_back();
   if (text == ".") {
     text = "0";
@@ -75,15 +75,15 @@ void TrimTrailingZeros(ShortText& text) {
 }
 
 std::optional<std::size_t> AlignPoints(ShortText& first, ShortText& second) {
-  if (!first.contains('.') && !second.contains('.')) return 0;
+  if (!Holds(first, '.') && !Holds(second, '.')) return 0;
   for (ShortText* operand : {&first, &second}) {
-    if (operand->contains('.')) continue;
+    if (Holds(*operand, '.')) continue;
     if (operand->full()) return std::nullopt;
     operand->append('.');
   }
   // Zeros in front of the operand with fewer digits before its point.
-  std::size_t firstPoint = first.find('.');
-  std::size_t secondPoint = second.find('.');
+  std::size_t firstPoint = Find(first, '.');
+  std::size_t secondPoint = Find(second, '.');
   ShortText& shorter = firstPoint < secondPoint ? first : second;
   std::size_t missing =
       firstPoint < secondPoint ? secondPoint - firstPoint : firstPoint - secondPoint;
@@ -93,7 +93,7 @@ std::optional<std::size_t> AlignPoints(ShortText& first, ShortText& second) {
   std::size_t length = std::max(first.size(), second.size());
   first.append(Zeros(length - first.size()));
   second.append(Zeros(length - second.size()));
-  std::size_t commonPoint = first.find('.') + 1;
+  std::size_t commonPoint = Find(first, '.') + 1;
   DropPoint(first);
   DropPoint(second);
   return commonPoint;
@@ -106,7 +106,7 @@ std::strong_ordering CompareDigitTexts(std::string_view left, std::string_view r
 }
 
 ShortText Negated(ShortText text) {
-  if (text.full() && !text.contains('.')) return Bad;
+  if (text.full() && !Holds(text, '.')) return Bad;
   return text.insert(0, '-');
 }
 

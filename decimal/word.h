@@ -50,7 +50,9 @@ class WordDivisor {
       : divisor_(divisor),
         shift_(std::countl_zero(divisor)),
         normalized_(divisor << shift_),
-        reciprocal_(static_cast<Word>(~DoubleWord{0} / normalized_)) {
+        // (2^128 - 1) / normalized - 2^64 as a division whose quotient fits
+        // a word, which costs the library routine one hardware division
+        reciprocal_(static_cast<Word>((DoubleWord{~normalized_} << 64 | ~Word{0}) / normalized_)) {
     assert(divisor != 0);
   }
 
