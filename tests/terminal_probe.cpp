@@ -28,7 +28,7 @@ int main() {
     if (code == 'q') console.Exit(0);
     if (code == 'r') console.Tone(440, 50, console::ToneKind::Refusal);
     std::string codes = std::to_string(code);
-    if (code == 0) codes += " " + std::to_string(console.GetKey());
+    if (code == 0) codes.append(" ").append(std::to_string(console.GetKey()));
     console.MoveCursor(1, 10);
     console.Write("key " + std::to_string(count) + ": " + codes + "          ");
   }

@@ -99,7 +99,7 @@ bool HasTerminfo(const std::string& term) { return Run({"infocmp", term}).status
 TmuxSession::TmuxSession(const std::vector<std::string>& command,
                          const std::filesystem::path& directory, TmuxOptions options) {
   std::string shellCommand = "exec";
-  for (const std::string& argument : command) shellCommand += " " + ShellQuote(argument);
+  for (const std::string& argument : command) shellCommand.append(" ").append(ShellQuote(argument));
   Start(shellCommand, directory, options);
 }
 
