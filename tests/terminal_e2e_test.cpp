@@ -1,7 +1,9 @@
 // The real terminal from outside: the glyphs every byte shows as, and the
 // codes keys give, through ncurses in a UTF-8 terminal.
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/tmux_session.h"
 
@@ -13,11 +15,15 @@ using e2e::TmuxSession;
 
 class TerminalProbe : public ::testing::Test {
  protected:
-  TerminalProbe() : session_({e2e::ProgramPath("terminal_probe")}, directory_.path()) {}
-  void SetUp() override { ASSERT_TRUE(session_.WaitForText("keys: 0")); }
+  // Started in SetUp, which a test skipped for want of tmux never reaches.
+  void SetUp() override {
+    session_.emplace(std::vector<std::string>{e2e::ProgramPath("terminal_probe")},
+                     directory_.path());
+    ASSERT_TRUE(session_->WaitForText("keys: 0"));
+  }
 
   TemporaryDirectory directory_;
-  TmuxSession session_;
+  std::optional<TmuxSession> session_;
 };
 
 TEST_F(TerminalProbe, EveryByteShowsAsItsCodePage437Glyph) {
@@ -31,7 +37,7 @@ TEST_F(TerminalProbe, EveryByteShowsAsItsCodePage437Glyph) {
       "└ ┴ ┬ ├ ─ ┼ ╞ ╟ ╚ ╔ ╩ ╦ ╠ ═ ╬ ╧ ╨ ╤ ╥ ╙ ╘ ╒ ╓ ╫ ╪ ┘ ┌ █ ▄ ▌ ▐ ▀",
       "α ß Γ π Σ σ µ τ Φ Θ Ω δ ∞ φ ε ∩ ≡ ± ≥ ≤ ⌠ ⌡ ÷ ≈ ° ∙ · √ ⁿ ² ■ \u00A0",
   };
-  TmuxSession::Rows rows = session_.Screen();
+  TmuxSession::Rows rows = session_->Screen();
   for (int row = 0; row < 8; ++row) {
     EXPECT_EQ(rows[static_cast<std::size_t>(row)], expected[row]) << Describe(rows);
   }
@@ -76,24 +82,24 @@ TEST_F(TerminalProbe, KeysGiveTheirPcCodes) {
   for (const KeyCase& c : KeyCases) {
     SCOPED_TRACE(c.name);
     if (c.tmuxKey != nullptr) {
-      session_.Press(c.tmuxKey);
+      session_->Press(c.tmuxKey);
     } else {
-      session_.Type(c.typed);
+      session_->Type(c.typed);
     }
     // One key at a time: the next is sent only once this one has arrived.
     std::string shown = "key " + std::to_string(++count) + ": " + c.codes;
-    ASSERT_TRUE(session_.WaitUntil(
+    ASSERT_TRUE(session_->WaitUntil(
         [&](const TmuxSession::Rows& rows) { return rows[9] == shown; }, "\"" + shown + "\""));
   }
-  session_.Type("q");
-  EXPECT_EQ(session_.WaitForExit(), 0);
+  session_->Type("q");
+  EXPECT_EQ(session_->WaitForExit(), 0);
 }
 
 TEST_F(TerminalProbe, ARefusalToneRingsTheBell) {
-  EXPECT_FALSE(session_.BellRang());
-  session_.Type("r");
-  ASSERT_TRUE(session_.WaitForText("key 1: 114"));
-  EXPECT_TRUE(session_.BellRang());
+  EXPECT_FALSE(session_->BellRang());
+  session_->Type("r");
+  ASSERT_TRUE(session_->WaitForText("key 1: 114"));
+  EXPECT_TRUE(session_->BellRang());
 }
 
 }  // namespace

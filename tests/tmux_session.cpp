@@ -88,6 +88,40 @@ TmuxSession::Rows SplitRows(const std::string& text, int rows) {
 
 }  // namespace
 
+bool TmuxOnPath() {
+  const char* path = std::getenv("PATH");
+  std::string_view directories = path != nullptr ? path : "";
+  for (;;) {
+    std::size_t end = directories.find(':');
+    std::string program(directories.substr(0, end));
+    if (program.empty()) program.push_back('.');  // an empty entry is the current directory
+    program.append("/tmux");
+    if (access(program.c_str(), X_OK) == 0) return true;
+    if (end == std::string_view::npos) return false;
+    directories.remove_prefix(end + 1);
+  }
+}
+
+namespace {
+
+// A machine without tmux (a packager's builder, say) skips every end-to-end
+// test with the reason instead of failing it. A listener does it for every
+// test that links this helper; a skip before the test starts leaves its
+// SetUp and body unrun.
+class SkipWithoutTmux : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo&) override {
+    static const bool available = TmuxOnPath();
+    if (!available) GTEST_SKIP() << "tmux is not on PATH; end-to-end tests need it";
+  }
+};
+
+const bool skipWithoutTmuxInstalled = [] {
+  ::testing::UnitTest::GetInstance()->listeners().Append(new SkipWithoutTmux);
+  return true;
+}();
+
+}  // namespace
+
 std::string ProgramPath(std::string_view program) {
   const char* directory = std::getenv("VELMORA_BIN_DIR");
   std::string base = directory != nullptr ? directory : VELMORA_BIN_DIR;
