@@ -1,6 +1,7 @@
 #include "console/key_decoder.h"
 
-#include <curses.h>
+#include <limits>
+#include <utility>
 
 #include "console/cp437.h"
 
@@ -8,59 +9,267 @@ namespace console {
 
 namespace {
 
-KeyPress Character(int code) { return KeyPress{code, 0}; }
-KeyPress Extended(int scanCode) { return KeyPress{0, scanCode}; }
+constexpr std::uint8_t EscapeByte = 0x1B;
 
-std::optional<KeyPress> DecodeKeyCode(int code) {
-  if (code >= KEY_F(1) && code <= KEY_F(10)) return Extended(scan::F1 + code - KEY_F(1));
-  switch (code) {
-    case KEY_ENTER: return Character(key::Enter);
-    case KEY_BACKSPACE: return Character(key::Backspace);
-    // The keypad's corner keys and the VT220 editing keys stand for the
-    // same movements.
-    case KEY_HOME:
-    case KEY_A1:
-    case KEY_FIND: return Extended(scan::Home);
-    case KEY_END:
-    case KEY_C1:
-    case KEY_SELECT: return Extended(scan::End);
-    case KEY_PPAGE:
-    case KEY_A3: return Extended(scan::PageUp);
-    case KEY_NPAGE:
-    case KEY_C3: return Extended(scan::PageDown);
-    case KEY_UP: return Extended(scan::Up);
-    case KEY_DOWN: return Extended(scan::Down);
-    case KEY_LEFT: return Extended(scan::Left);
-    case KEY_RIGHT: return Extended(scan::Right);
-    case KEY_IC: return Extended(scan::Insert);
-    case KEY_DC: return Extended(scan::Delete);
-    default: return std::nullopt;
-  }
+constexpr KeyPress Extended(int scanCode) { return KeyPress{0, scanCode}; }
+
+struct CommonSequence {
+  std::string_view bytes;
+  KeyPress key;
+};
+
+// What terminals send whatever their description says: cursor keys in both
+// modes (CSI and SS3), Home and End in the xterm, VT220 and rxvt forms, the
+// VT220 editing keys, and F1 to F10 as xterm, the VT220, rxvt and the Linux
+// console send them.
+constexpr CommonSequence CommonSequences[] = {
+    {"\x1b[A", Extended(scan::Up)},       {"\x1bOA", Extended(scan::Up)},
+    {"\x1b[B", Extended(scan::Down)},     {"\x1bOB", Extended(scan::Down)},
+    {"\x1b[C", Extended(scan::Right)},    {"\x1bOC", Extended(scan::Right)},
+    {"\x1b[D", Extended(scan::Left)},     {"\x1bOD", Extended(scan::Left)},
+    {"\x1b[H", Extended(scan::Home)},     {"\x1bOH", Extended(scan::Home)},
+    {"\x1b[1~", Extended(scan::Home)},    {"\x1b[7~", Extended(scan::Home)},
+    {"\x1b[F", Extended(scan::End)},      {"\x1bOF", Extended(scan::End)},
+    {"\x1b[4~", Extended(scan::End)},     {"\x1b[8~", Extended(scan::End)},
+    {"\x1b[2~", Extended(scan::Insert)},  {"\x1b[3~", Extended(scan::Delete)},
+    {"\x1b[5~", Extended(scan::PageUp)},  {"\x1b[6~", Extended(scan::PageDown)},
+    {"\x1bOP", Extended(scan::F1)},       {"\x1b[11~", Extended(scan::F1)},
+    {"\x1b[[A", Extended(scan::F1)},      {"\x1bOQ", Extended(scan::F1 + 1)},
+    {"\x1b[12~", Extended(scan::F1 + 1)}, {"\x1b[[B", Extended(scan::F1 + 1)},
+    {"\x1bOR", Extended(scan::F1 + 2)},   {"\x1b[13~", Extended(scan::F1 + 2)},
+    {"\x1b[[C", Extended(scan::F1 + 2)},  {"\x1bOS", Extended(scan::F1 + 3)},
+    {"\x1b[14~", Extended(scan::F1 + 3)}, {"\x1b[[D", Extended(scan::F1 + 3)},
+    {"\x1b[15~", Extended(scan::F1 + 4)}, {"\x1b[[E", Extended(scan::F1 + 4)},
+    {"\x1b[17~", Extended(scan::F1 + 5)}, {"\x1b[18~", Extended(scan::F1 + 6)},
+    {"\x1b[19~", Extended(scan::F1 + 7)}, {"\x1b[20~", Extended(scan::F1 + 8)},
+    {"\x1b[21~", Extended(scan::F10)},
+    // the keypad's Enter in application mode
+    {"\x1bOM", KeyPress{key::Enter, 0}},
+};
+
+// The PC scan codes of the letter keys, by row of the keyboard.
+constexpr std::string_view TopLetterRow = "QWERTYUIOP";     // 16 to 25
+constexpr std::string_view MiddleLetterRow = "ASDFGHJKL";   // 30 to 38
+constexpr std::string_view BottomLetterRow = "ZXCVBNM";     // 44 to 50
+
+bool IsLetter(std::uint8_t byte) {
+  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
 }
 
-std::optional<KeyPress> DecodeCharacter(char32_t character) {
-  switch (character) {
-    case U'\r':
-    case U'\n': return Character(key::Enter);
-    case 0x7F:  // what most terminals send for Backspace
-    case U'\b': return Character(key::Backspace);
-    case 0: return std::nullopt;  // code 0 would read as the start of a two-code key
-    default: break;
-  }
-  // Control keys give their codes, as Ctrl and a letter do on the PC.
-  if (character < 0x7F) return Character(static_cast<int>(character));
-  // Only 128 to 255: a typed glyph of a control code (♪ is 13) must not
-  // act as that control key.
-  std::optional<std::uint8_t> byte = Cp437Byte(character);
-  if (byte && *byte >= 128) return Character(*byte);
-  return std::nullopt;
+bool InRange(std::uint8_t byte, std::uint8_t lowest, std::uint8_t highest) {
+  return byte >= lowest && byte <= highest;
 }
 
 }  // namespace
 
-std::optional<KeyPress> DecodeKey(TerminalInput input) {
-  if (input.isKeyCode) return DecodeKeyCode(static_cast<int>(input.value));
-  return DecodeCharacter(input.value);
+std::optional<KeyPress> KeyOfCharacter(char32_t character) {
+  switch (character) {
+    case U'\r':
+    case U'\n': return KeyPress{key::Enter, 0};
+    case 0x7F:  // what most terminals send for Backspace
+    case U'\b': return KeyPress{key::Backspace, 0};
+    case 0: return std::nullopt;  // code 0 would read as the start of a two-code key
+    default: break;
+  }
+  // Control keys give their codes, as Ctrl and a letter do on the PC.
+  if (character < 0x7F) return KeyPress{static_cast<int>(character), 0};
+  // Only 128 to 255: a typed glyph of a control code (♪ is 13) must not
+  // act as that control key.
+  std::optional<std::uint8_t> byte = Cp437Byte(character);
+  if (byte && *byte >= 128) return KeyPress{*byte, 0};
+  return std::nullopt;
+}
+
+std::optional<KeyPress> AltKeyOfLetter(char letter) {
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  for (auto [row, firstScanCode] : {std::pair{TopLetterRow, 16}, std::pair{MiddleLetterRow, 30},
+                                    std::pair{BottomLetterRow, 44}}) {
+    std::size_t at = row.find(letter);
+    if (at != std::string_view::npos) return Extended(firstScanCode + static_cast<int>(at));
+  }
+  return std::nullopt;
+}
+
+KeyDecoder::KeyDecoder(TextDecoding text, std::vector<KeySequence> terminalKeys)
+    : text_(text), terminalKeys_(std::move(terminalKeys)) {}
+
+void KeyDecoder::Feed(std::string_view bytes, KeyTime now, std::vector<KeyPress>& keys) {
+  Expire(now, keys);
+  for (char byte : bytes) Take(static_cast<std::uint8_t>(byte), keys);
+  lastByteTime_ = now;
+}
+
+void KeyDecoder::Expire(KeyTime now, std::vector<KeyPress>& keys) {
+  if (state_ != State::Text && now >= *Deadline()) Settle(keys);
+}
+
+std::optional<KeyTime> KeyDecoder::Deadline() const {
+  if (state_ == State::Text) return std::nullopt;
+  constexpr KeyTime latest = std::numeric_limits<KeyTime>::max();
+  return lastByteTime_ > latest - EscapeTimeout ? latest : lastByteTime_ + EscapeTimeout;
+}
+
+// Bytes held back when nothing more came: a lone Esc is the Esc key, and
+// Esc O alone is Alt and the letter O; anything else was cut short.
+void KeyDecoder::Settle(std::vector<KeyPress>& keys) {
+  if (state_ == State::Escape) keys.push_back(KeyPress{key::Escape, 0});
+  if (state_ == State::SingleShift && sequenceLength_ == 2) keys.push_back(*AltKeyOfLetter('O'));
+  state_ = State::Text;
+}
+
+void KeyDecoder::Take(std::uint8_t byte, std::vector<KeyPress>& keys) {
+  // A byte that cannot go on what was held back drops that alone, and
+  // then counts by itself.
+  auto dropAndRetake = [&] {
+    state_ = State::Text;
+    TakeText(byte, keys);
+  };
+  switch (state_) {
+    case State::Text:
+      TakeText(byte, keys);
+      return;
+    case State::Escape:
+      if (byte == '[') {
+        StartSequence(byte, State::ControlSequence);
+      } else if (byte == 'O') {
+        StartSequence(byte, State::SingleShift);
+      } else if (IsLetter(byte)) {
+        const char pair[] = {static_cast<char>(EscapeByte), static_cast<char>(byte)};
+        std::optional<KeyPress> known = Lookup(std::string_view(pair, 2));
+        keys.push_back(known ? *known : *AltKeyOfLetter(static_cast<char>(byte)));
+        state_ = State::Text;
+      } else {
+        // Esc and whatever came behind it (a second Esc starts anew).
+        keys.push_back(KeyPress{key::Escape, 0});
+        dropAndRetake();
+      }
+      return;
+    case State::ControlSequence:
+      if (sequenceLength_ == 2 && byte == '[') {  // the Linux console's F1 to F5
+        AddToSequence(byte);
+        state_ = State::LinuxFunctionKey;
+      } else if (InRange(byte, 0x20, 0x3F)) {  // parameters and intermediates
+        AddToSequence(byte);
+      } else if (InRange(byte, 0x40, 0x7E)) {  // the final byte
+        AddToSequence(byte);
+        EndSequence(keys);
+      } else {
+        dropAndRetake();
+      }
+      return;
+    case State::LinuxFunctionKey:
+      if (InRange(byte, 0x40, 0x7E)) {
+        AddToSequence(byte);
+        EndSequence(keys);
+      } else {
+        dropAndRetake();
+      }
+      return;
+    case State::SingleShift:
+      if (InRange(byte, 0x30, 0x3F)) {  // xterm's modifier parameters
+        AddToSequence(byte);
+      } else if (InRange(byte, 0x40, 0x7E)) {
+        AddToSequence(byte);
+        EndSequence(keys);
+      } else {
+        dropAndRetake();
+      }
+      return;
+    case State::Utf8:
+      if (!InRange(byte, lowestNext_, highestNext_)) {
+        dropAndRetake();
+        return;
+      }
+      character_ = (character_ << 6) | (byte & 0x3F);
+      lowestNext_ = 0x80;
+      highestNext_ = 0xBF;
+      if (--continuationsLeft_ == 0) {
+        if (std::optional<KeyPress> press = KeyOfCharacter(character_)) keys.push_back(*press);
+        state_ = State::Text;
+      }
+      return;
+  }
+}
+
+void KeyDecoder::TakeText(std::uint8_t byte, std::vector<KeyPress>& keys) {
+  if (byte == EscapeByte) {
+    state_ = State::Escape;
+    return;
+  }
+  if (byte < 0x80) {
+    if (std::optional<KeyPress> press = KeyOfCharacter(byte)) keys.push_back(*press);
+    return;
+  }
+  if (!text_.utf8) {
+    char32_t character = text_.upperHalf[byte - 0x80];
+    if (character != 0) {
+      if (std::optional<KeyPress> press = KeyOfCharacter(character)) keys.push_back(*press);
+    }
+    return;
+  }
+  // A lead byte, and the range its first continuation byte must lie in:
+  // anything else would be an overlong form, a surrogate or beyond U+10FFFF.
+  lowestNext_ = 0x80;
+  highestNext_ = 0xBF;
+  if (InRange(byte, 0xC2, 0xDF)) {
+    continuationsLeft_ = 1;
+    character_ = byte & 0x1F;
+  } else if (InRange(byte, 0xE0, 0xEF)) {
+    continuationsLeft_ = 2;
+    character_ = byte & 0x0F;
+    if (byte == 0xE0) lowestNext_ = 0xA0;
+    if (byte == 0xED) highestNext_ = 0x9F;
+  } else if (InRange(byte, 0xF0, 0xF4)) {
+    continuationsLeft_ = 3;
+    character_ = byte & 0x07;
+    if (byte == 0xF0) lowestNext_ = 0x90;
+    if (byte == 0xF4) highestNext_ = 0x8F;
+  } else {
+    return;  // a continuation byte on its own, or no UTF-8 byte at all
+  }
+  state_ = State::Utf8;
+}
+
+void KeyDecoder::StartSequence(std::uint8_t introducer, State state) {
+  sequence_[0] = static_cast<char>(EscapeByte);
+  sequence_[1] = static_cast<char>(introducer);
+  sequenceLength_ = 2;
+  sequenceTooLong_ = false;
+  state_ = state;
+}
+
+void KeyDecoder::AddToSequence(std::uint8_t byte) {
+  if (sequenceLength_ == sequence_.size()) {
+    sequenceTooLong_ = true;  // read on to its end, then dropped
+    return;
+  }
+  sequence_[sequenceLength_++] = static_cast<char>(byte);
+}
+
+void KeyDecoder::EndSequence(std::vector<KeyPress>& keys) {
+  if (!sequenceTooLong_) {
+    std::optional<KeyPress> known = Lookup(std::string_view(sequence_.data(), sequenceLength_));
+    if (known) keys.push_back(*known);
+  }
+  state_ = State::Text;
+}
+
+std::optional<KeyPress> KeyDecoder::Lookup(std::string_view sequence) const {
+  for (const KeySequence& known : terminalKeys_) {
+    if (known.bytes == sequence) return known.key;
+  }
+  for (const CommonSequence& known : CommonSequences) {
+    if (known.bytes == sequence) return known.key;
+  }
+  return std::nullopt;
+}
+
+std::vector<KeyPress> DecodeKeys(KeyDecoder decoder, std::span<const TimedBytes> input,
+                                 KeyTime end) {
+  std::vector<KeyPress> keys;
+  for (const TimedBytes& bytes : input) decoder.Feed(bytes.bytes, bytes.at, keys);
+  decoder.Expire(end, keys);
+  return keys;
 }
 
 }  // namespace console

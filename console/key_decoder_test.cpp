@@ -1,86 +1,251 @@
 #include "console/key_decoder.h"
 
-#include <curses.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace console {
 namespace {
 
-struct KeyCase {
+KeyPress Code(int code) { return KeyPress{code, 0}; }
+KeyPress Scan(int scanCode) { return KeyPress{0, scanCode}; }
+
+// Long after every byte of a case, so nothing is left held back.
+constexpr KeyTime Later = 1000;
+
+std::string Describe(const std::vector<KeyPress>& keys) {
+  std::string text;
+  for (const KeyPress& press : keys) {
+    if (!text.empty()) text += ' ';
+    text += press.Extended() ? "0," + std::to_string(press.scan) : std::to_string(press.code);
+  }
+  return "[" + text + "]";
+}
+
+std::vector<KeyPress> DecodeAtOnce(std::string_view bytes, KeyDecoder decoder = KeyDecoder()) {
+  const TimedBytes input[] = {{0, bytes}};
+  return DecodeKeys(std::move(decoder), input, Later);
+}
+
+struct BytesCase {
   const char* name;
-  TerminalInput input;
-  std::optional<KeyPress> expected;
+  std::string_view bytes;  // all in one read
+  std::vector<KeyPress> keys;
 };
 
-TerminalInput Code(int code) { return TerminalInput::KeyCode(code); }
-TerminalInput Typed(char32_t character) { return TerminalInput::Character(character); }
-std::optional<KeyPress> Gives(int code) { return KeyPress{code, 0}; }
-std::optional<KeyPress> GivesScan(int scanCode) { return KeyPress{0, scanCode}; }
-const std::optional<KeyPress> Ignored = std::nullopt;
-
-const KeyCase KeyCases[] = {
-    // typed characters
-    {"letter", Typed(U'a'), Gives('a')},
-    {"digit", Typed(U'6'), Gives('6')},
-    {"blank", Typed(U' '), Gives(' ')},
-    {"tilde", Typed(U'~'), Gives('~')},
-    {"carriage return", Typed(U'\r'), Gives(13)},
-    {"line feed", Typed(U'\n'), Gives(13)},
-    {"delete as backspace", Typed(0x7F), Gives(8)},
-    {"control-H as backspace", Typed(U'\b'), Gives(8)},
-    {"escape", Typed(0x1B), Gives(27)},
-    {"tab", Typed(U'\t'), Gives(9)},
-    {"control-A", Typed(0x01), Gives(1)},
-    {"NUL", Typed(0), Ignored},
-    // characters of code page 437 above ASCII, and those it lacks
-    {"e acute", Typed(U'é'), Gives(130)},
-    {"one half", Typed(U'½'), Gives(171)},
-    {"superscript two", Typed(U'²'), Gives(253)},
-    {"no-break space", Typed(U'\u00A0'), Gives(255)},
-    {"Greek beta as sharp s", Typed(U'β'), Gives(225)},
-    {"glyph of a control code", Typed(U'♪'), Ignored},
-    {"glyph of delete", Typed(U'⌂'), Ignored},
-    {"euro sign", Typed(U'€'), Ignored},
-    {"C1 control", Typed(0x85), Ignored},
-    // keys without a character
-    {"keypad enter", Code(KEY_ENTER), Gives(13)},
-    {"backspace key", Code(KEY_BACKSPACE), Gives(8)},
-    {"F1", Code(KEY_F(1)), GivesScan(59)},
-    {"F5", Code(KEY_F(5)), GivesScan(63)},
-    {"F10", Code(KEY_F(10)), GivesScan(68)},
-    {"F11", Code(KEY_F(11)), Ignored},
-    {"home", Code(KEY_HOME), GivesScan(71)},
-    {"keypad home", Code(KEY_A1), GivesScan(71)},
-    {"find as home", Code(KEY_FIND), GivesScan(71)},
-    {"up", Code(KEY_UP), GivesScan(72)},
-    {"page up", Code(KEY_PPAGE), GivesScan(73)},
-    {"keypad page up", Code(KEY_A3), GivesScan(73)},
-    {"left", Code(KEY_LEFT), GivesScan(75)},
-    {"right", Code(KEY_RIGHT), GivesScan(77)},
-    {"end", Code(KEY_END), GivesScan(79)},
-    {"keypad end", Code(KEY_C1), GivesScan(79)},
-    {"select as end", Code(KEY_SELECT), GivesScan(79)},
-    {"down", Code(KEY_DOWN), GivesScan(80)},
-    {"page down", Code(KEY_NPAGE), GivesScan(81)},
-    {"keypad page down", Code(KEY_C3), GivesScan(81)},
-    {"insert", Code(KEY_IC), GivesScan(82)},
-    {"delete", Code(KEY_DC), GivesScan(83)},
-    {"keypad centre", Code(KEY_B2), Ignored},
-    {"shift tab", Code(KEY_BTAB), Ignored},
-    {"mouse", Code(KEY_MOUSE), Ignored},
-    {"resize", Code(KEY_RESIZE), Ignored},
-};
-
-TEST(DecodeKey, GivesThePcKeyOrNothing) {
-  for (const KeyCase& c : KeyCases) {
+template <std::size_t Count>
+void ExpectKeys(const BytesCase (&cases)[Count], const KeyDecoder& decoder = KeyDecoder()) {
+  for (const BytesCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::optional<KeyPress> decoded = DecodeKey(c.input);
-    ASSERT_EQ(decoded.has_value(), c.expected.has_value());
-    if (decoded) {
-      EXPECT_EQ(decoded->code, c.expected->code);
-      EXPECT_EQ(decoded->scan, c.expected->scan);
+    EXPECT_EQ(Describe(DecodeAtOnce(c.bytes, decoder)), Describe(c.keys));
+  }
+}
+
+TEST(KeyDecoder, Utf8TextGivesItsCodePage437Codes) {
+  const BytesCase cases[] = {
+      {"letter", "a", {Code('a')}},
+      {"digits and a blank", "3 6", {Code('3'), Code(' '), Code('6')}},
+      {"tilde", "~", {Code('~')}},
+      {"carriage return", "\r", {Code(13)}},
+      {"line feed", "\n", {Code(13)}},
+      {"delete as backspace", "\x7f", {Code(8)}},
+      {"control-H as backspace", "\b", {Code(8)}},
+      {"tab", "\t", {Code(9)}},
+      {"control-A", "\x01", {Code(1)}},
+      {"NUL", std::string_view("\0", 1), {}},
+      {"e acute", "é", {Code(130)}},
+      {"one half", "½", {Code(171)}},
+      {"superscript two", "²", {Code(253)}},
+      {"no-break space", "\u00A0", {Code(255)}},
+      {"Greek beta as sharp s", "β", {Code(225)}},
+      {"four-byte character", "😀x", {Code('x')}},
+      {"glyph of a control code", "♪", {}},
+      {"glyph of delete", "⌂", {}},
+      {"euro sign", "€", {}},
+      {"C1 control", "\u0085", {}},
+  };
+  ExpectKeys(cases);
+}
+
+// Whatever came with a byte that is no text, Enter included, still counts.
+TEST(KeyDecoder, DropsAByteThatIsNoUtf8AloneAndKeepsTheBytesAroundIt) {
+  const BytesCase cases[] = {
+      {"byte FF", "\xff 36\r", {Code(' '), Code('3'), Code('6'), Code(13)}},
+      {"continuation byte alone", "a\x80z", {Code('a'), Code('z')}},
+      {"lead byte before a digit", "\xc3" "36", {Code('3'), Code('6')}},
+      {"lead byte before a character", "\xc3\xc3\xa9", {Code(130)}},
+      {"three-byte character cut short", "\xe2\x82x", {Code('x')}},
+      {"overlong slash", "\xc0\xaf/", {Code('/')}},
+      {"overlong three-byte form", "\xe0\x80\xaf-", {Code('-')}},
+      {"surrogate", "\xed\xa0\x80+", {Code('+')}},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80!", {Code('!')}},
+      {"byte F5", "\xf5\xa9" "5", {Code('5')}},
+      {"lead byte before Esc and a key", "\xe2\x1b[A", {Scan(72)}},
+      {"lead byte before Enter", "\xf0\x9f\r", {Code(13)}},
+  };
+  ExpectKeys(cases);
+}
+
+TEST(KeyDecoder, TextInASingleByteLocaleGoesByItsTable) {
+  const BytesCase cLocale[] = {
+      {"UTF-8 e acute is no text", "\xc3\xa9 36\r", {Code(' '), Code('3'), Code('6'), Code(13)}},
+      {"ASCII", "Az~\r", {Code('A'), Code('z'), Code('~'), Code(13)}},
+      {"keys still decode", "\x1b[B\x1bq", {Scan(80), Scan(16)}},
+  };
+  ExpectKeys(cLocale, KeyDecoder(TextDecoding::SingleByte({})));
+
+  std::array<char32_t, 128> latin1{};
+  for (int byte = 0xA0; byte < 0x100; ++byte) latin1[byte - 0x80] = static_cast<char32_t>(byte);
+  const BytesCase latin1Locale[] = {
+      {"e acute", "\xe9", {Code(130)}},
+      {"one half", "\xbd", {Code(171)}},
+      {"no code page 437 character", "\xbex", {Code('x')}},
+      {"a byte without a character", "\x85y", {Code('y')}},
+  };
+  ExpectKeys(latin1Locale, KeyDecoder(TextDecoding::SingleByte(latin1)));
+}
+
+TEST(KeyDecoder, CursorEditingAndFunctionKeysInTheirCommonForms) {
+  const BytesCase cases[] = {
+      {"up", "\x1b[A", {Scan(72)}},          {"up, keypad mode", "\x1bOA", {Scan(72)}},
+      {"down", "\x1b[B", {Scan(80)}},        {"down, keypad mode", "\x1bOB", {Scan(80)}},
+      {"right", "\x1b[C", {Scan(77)}},       {"right, keypad mode", "\x1bOC", {Scan(77)}},
+      {"left", "\x1b[D", {Scan(75)}},        {"left, keypad mode", "\x1bOD", {Scan(75)}},
+      {"home", "\x1b[H", {Scan(71)}},        {"home, keypad mode", "\x1bOH", {Scan(71)}},
+      {"home, VT220", "\x1b[1~", {Scan(71)}}, {"home, rxvt", "\x1b[7~", {Scan(71)}},
+      {"end", "\x1b[F", {Scan(79)}},         {"end, keypad mode", "\x1bOF", {Scan(79)}},
+      {"end, VT220", "\x1b[4~", {Scan(79)}}, {"end, rxvt", "\x1b[8~", {Scan(79)}},
+      {"insert", "\x1b[2~", {Scan(82)}},     {"delete", "\x1b[3~", {Scan(83)}},
+      {"page up", "\x1b[5~", {Scan(73)}},    {"page down", "\x1b[6~", {Scan(81)}},
+      {"F1", "\x1bOP", {Scan(59)}},          {"F1, VT220", "\x1b[11~", {Scan(59)}},
+      {"F1, Linux", "\x1b[[A", {Scan(59)}},  {"F2", "\x1bOQ", {Scan(60)}},
+      {"F2, VT220", "\x1b[12~", {Scan(60)}}, {"F3", "\x1bOR", {Scan(61)}},
+      {"F3, Linux", "\x1b[[C", {Scan(61)}},  {"F4", "\x1bOS", {Scan(62)}},
+      {"F4, VT220", "\x1b[14~", {Scan(62)}}, {"F5", "\x1b[15~", {Scan(63)}},
+      {"F5, Linux", "\x1b[[E", {Scan(63)}},  {"F6", "\x1b[17~", {Scan(64)}},
+      {"F7", "\x1b[18~", {Scan(65)}},        {"F8", "\x1b[19~", {Scan(66)}},
+      {"F9", "\x1b[20~", {Scan(67)}},        {"F10", "\x1b[21~", {Scan(68)}},
+      {"keypad enter", "\x1bOM", {Code(13)}},
+      {"keys in a row", "\x1b[A\x1b[3~x\x1bOP", {Scan(72), Scan(83), Code('x'), Scan(59)}},
+  };
+  ExpectKeys(cases);
+}
+
+TEST(KeyDecoder, TheTerminalsOwnSequencesComeFirst) {
+  KeyDecoder decoder(TextDecoding::Utf8(), {{"\x1bOw", Scan(71)},
+                                            {"\x1b[1~", Scan(79)},
+                                            {"\x1b" "A", Scan(72)}});
+  const BytesCase cases[] = {
+      {"a keypad corner", "\x1bOw", {Scan(71)}},
+      {"a common sequence the terminal uses otherwise", "\x1b[1~", {Scan(79)}},
+      {"Esc and a letter the terminal sends for a key", "\x1b" "A", {Scan(72)}},
+      {"the common ones still", "\x1b[4~\x1b[H", {Scan(79), Scan(71)}},
+  };
+  ExpectKeys(cases, decoder);
+}
+
+TEST(KeyDecoder, DropsAnUnknownOrBrokenSequenceAloneAndKeepsTheBytesAroundIt) {
+  const BytesCase cases[] = {
+      {"control-up", "a\x1b[1;5Ab", {Code('a'), Code('b')}},
+      {"F12", "\x1b[24~x", {Code('x')}},
+      {"keypad 8 in keypad mode", "\x1bOx9", {Code('9')}},
+      {"shift-F1 in keypad mode", "\x1bO2P-", {Code('-')}},
+      {"bracketed paste", "\x1b[200~36\x1b[201~\r", {Code('3'), Code('6'), Code(13)}},
+      {"a mouse report", "\x1b[<0;12;5M\x1b[<0;12;5m6", {Code('6')}},
+      {"a sequence broken by a line end", "\x1b[12\r", {Code(13)}},
+      {"a sequence broken by a character", "\x1b[1\xc3\xa9", {Code(130)}},
+      {"a sequence broken by Esc", "\x1b[1\x1b[B", {Scan(80)}},
+      {"Linux function key broken", "\x1b[[\x01", {Code(1)}},
+      {"a sequence past its length", "\x1b[111111111111111111111111111111111111~z", {Code('z')}},
+      {"Esc and a digit", "\x1b" "1", {Code(27), Code('1')}},
+      {"Esc and Enter", "\x1b\r", {Code(27), Code(13)}},
+      {"Esc twice", "\x1b\x1b", {Code(27), Code(27)}},
+      {"Esc and a key", "\x1b\x1b[A", {Code(27), Scan(72)}},
+  };
+  ExpectKeys(cases);
+}
+
+// No byte, and no start of a sequence or a character, may swallow the line
+// end behind it.
+TEST(KeyDecoder, EveryByteAfterEveryStartLeavesTheEnterBehindIt) {
+  for (std::string_view start : {"", "\x1b", "\x1b[", "\x1b[1", "\x1b[[", "\x1bO", "\x1bO5",
+                                 "\xc3", "\xe2", "\xe2\x82", "\xf0\x9f\x98"}) {
+    for (int byte = 0; byte < 256; ++byte) {
+      std::string bytes(start);
+      bytes += static_cast<char>(byte);
+      bytes += '\r';
+      std::vector<KeyPress> keys = DecodeAtOnce(bytes);
+      ASSERT_FALSE(keys.empty()) << "byte " << byte << " after start of " << start.size();
+      EXPECT_EQ(keys.back(), Code(13)) << "byte " << byte << " after start of " << start.size()
+                                       << ": " << Describe(keys);
     }
   }
+}
+
+TEST(KeyDecoder, EscAndALetterAtOnceIsAltAndThatLetter) {
+  const BytesCase cases[] = {
+      {"Alt+Q", "\x1bq", {Scan(16)}},  {"Alt+Q, capital", "\x1bQ", {Scan(16)}},
+      {"Alt+P", "\x1bp", {Scan(25)}},  {"Alt+A", "\x1b" "a", {Scan(30)}},
+      {"Alt+L", "\x1bL", {Scan(38)}},  {"Alt+Z", "\x1bz", {Scan(44)}},
+      {"Alt+N", "\x1bn", {Scan(49)}},  {"Alt+M", "\x1bm", {Scan(50)}},
+      {"Alt+X amid text", "12\x1bx3", {Code('1'), Code('2'), Scan(45), Code('3')}},
+  };
+  ExpectKeys(cases);
+  for (char letter = 'a'; letter <= 'z'; ++letter) {
+    SCOPED_TRACE(letter);
+    std::optional<KeyPress> small = AltKeyOfLetter(letter);
+    ASSERT_TRUE(small.has_value());
+    EXPECT_EQ(small, AltKeyOfLetter(static_cast<char>(letter - 'a' + 'A')));
+  }
+  for (char other : {'@', '[', '`', '{', '1', ' '}) EXPECT_EQ(AltKeyOfLetter(other), std::nullopt);
+}
+
+struct TimingCase {
+  const char* name;
+  std::vector<TimedBytes> input;
+  KeyTime end;
+  std::vector<KeyPress> keys;
+};
+
+TEST(KeyDecoder, WhatWaitsForMoreIsSettledByTime) {
+  const TimingCase cases[] = {
+      {"a lone Esc is not yet Esc", {{0, "\x1b"}}, 24, {}},
+      {"a lone Esc is Esc after its time", {{0, "\x1b"}}, 25, {Code(27)}},
+      {"Esc then a letter at once", {{0, "\x1b"}, {24, "x"}}, Later, {Scan(45)}},
+      {"Esc then a letter later", {{0, "\x1b"}, {25, "x"}}, Later, {Code(27), Code('x')}},
+      {"Esc typed, then a letter", {{0, "\x1b"}, {300, "x"}}, Later, {Code(27), Code('x')}},
+      {"a sequence in two reads", {{0, "\x1b["}, {3, "A"}}, Later, {Scan(72)}},
+      {"a sequence in many reads", {{0, "\x1b"}, {5, "["}, {10, "1"}, {15, "~"}}, Later,
+       {Scan(71)}},
+      {"a sequence cut short", {{0, "\x1b[1"}, {40, "~"}}, Later, {Code('~')}},
+      {"Esc O alone is Alt+O", {{0, "\x1bO"}}, 25, {Scan(24)}},
+      {"Esc [ alone is dropped", {{0, "\x1b["}, {100, "6"}}, Later, {Code('6')}},
+      {"a character in two reads", {{0, "\xc3"}, {1, "\xa9"}}, Later, {Code(130)}},
+      {"a character cut short", {{0, "\xc3"}, {30, "\xa9" "7"}}, Later, {Code('7')}},
+      {"two Escs", {{0, "\x1b"}, {100, "\x1b"}}, 200, {Code(27), Code(27)}},
+  };
+  for (const TimingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Describe(DecodeKeys(KeyDecoder(), c.input, c.end)), Describe(c.keys));
+  }
+}
+
+TEST(KeyDecoder, TellsWhenWhatItHoldsBackIsDue) {
+  KeyDecoder decoder;
+  std::vector<KeyPress> keys;
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  decoder.Feed("ab", 5, keys);
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  decoder.Feed("\x1b", 10, keys);
+  EXPECT_EQ(decoder.Deadline(), 10 + EscapeTimeout);
+  decoder.Feed("[", 20, keys);
+  EXPECT_EQ(decoder.Deadline(), 20 + EscapeTimeout) << "each byte gives the next one its time";
+  decoder.Expire(20 + EscapeTimeout - 1, keys);
+  EXPECT_EQ(Describe(keys), Describe({Code('a'), Code('b')}));
+  decoder.Feed("B", 30, keys);
+  EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  EXPECT_EQ(Describe(keys), Describe({Code('a'), Code('b'), Scan(80)}));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "console/real_terminal.h"
 
 #include <curses.h>
+#include <langinfo.h>
 #include <linux/kd.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -12,150 +14,32 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/cp437.h"
 #include "console/key_decoder.h"
+#include "console/terminal_guard.h"
+#include "console/terminal_size.h"
 #include "console/terminfo.h"
 
 namespace console {
 
 namespace {
 
-// Esc reads as Esc at once; the sequences of cursor and function keys
-// arrive well within this time.
-constexpr int EscapeDelayMilliseconds = 25;
-// The longest a wait for a key goes without looking for a pending suspend.
+// The longest a wait for a key goes without looking for a pending suspend
+// or resize.
 constexpr int KeyPollMilliseconds = 100;
+// How long a terminal asked to resize itself has to do it.
+constexpr auto ResizeWait = std::chrono::milliseconds(500);
+constexpr auto ResizePollInterval = std::chrono::milliseconds(10);
 // The PC's timer clock, whose divisor sets the speaker's pitch.
 constexpr int SpeakerClockHertz = 1193180;
-
-// ---- Signals --------------------------------------------------------------
-//
-// Ending signals (Ctrl-C, Ctrl-\, SIGTERM, SIGHUP) give the terminal back in
-// the handler itself, with nothing but write() and tcsetattr(), which are
-// async-signal-safe, and bytes made ready when the terminal was taken; then
-// the program ends with status 128 + the signal's number, as a shell reports
-// it. So they work whatever the program is doing, waiting for a key or
-// computing. They are blocked while ncurses changes the terminal's modes or
-// sends a screen update, so a handler never cuts into ncurses' output or
-// finds the terminal half taken.
-//
-// A suspend (Ctrl-Z) needs ncurses to come back and draw the screen anew,
-// which a handler must not call. Its handler only notes the request; a wait
-// for a key looks at it at least every KeyPollMilliseconds and suspends
-// there. A program busy computing stops when it next waits for a key.
-//
-// An abort (a failed assertion, an uncaught exception) gives the terminal
-// back the same way, then dies as it would have.
-
-// Bytes for the terminal, in a fixed buffer: a handler can neither allocate
-// nor rely on an object that static destruction may already have ended.
-template <std::size_t Capacity>
-struct TerminalBytes {
-  std::array<char, Capacity> data{};
-  std::size_t size = 0;
-  void Append(std::string_view bytes) {
-    for (char byte : bytes) {
-      if (size < data.size()) data[size++] = byte;
-    }
-  }
-};
-
-volatile std::sig_atomic_t terminalTaken = 0;  // the terminal is in the program's modes
-volatile std::sig_atomic_t screenShown = 0;    // a screen has been drawn on it
-volatile std::sig_atomic_t lastUsedRow = 0;    // the lowest row of it that shows anything
-volatile std::sig_atomic_t suspendRequested = 0;
-struct termios shellModes;
-// Attributes, colours, cursor and keypad as a shell expects them.
-TerminalBytes<512> resetBytes;
-// [row]: the cursor to the start of the line below that row of the model
-// ([0]: to the top), where the shell's prompt will come.
-std::array<TerminalBytes<32>, ScreenRows + 1> belowRowBytes;
-
-constexpr std::array EndingSignals = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
-
-template <std::size_t Capacity>
-void WriteAll(const TerminalBytes<Capacity>& bytes) {
-  std::size_t written = 0;
-  while (written < bytes.size) {
-    ssize_t count = write(STDOUT_FILENO, bytes.data.data() + written, bytes.size - written);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return;  // the terminal is gone: nothing left to restore
-    written += static_cast<std::size_t>(count);
-  }
-}
-
-void GiveBackFromHandler() {
-  if (!terminalTaken) return;
-  terminalTaken = 0;
-  WriteAll(resetBytes);
-  if (screenShown) WriteAll(belowRowBytes[static_cast<std::size_t>(lastUsedRow)]);
-  tcsetattr(STDOUT_FILENO, TCSANOW, &shellModes);
-}
-
-extern "C" void EndOnSignal(int signalNumber) {
-  GiveBackFromHandler();
-  _exit(128 + signalNumber);
-}
-
-extern "C" void RestoreOnAbort(int) {
-  int savedErrno = errno;
-  GiveBackFromHandler();
-  errno = savedErrno;  // the handler was one-shot: abort now ends the program as usual
-}
-
-extern "C" void NoteSuspend(int) { suspendRequested = 1; }
-
-const sigset_t& HeldSignals() {
-  static const sigset_t held = [] {
-    sigset_t set;
-    sigemptyset(&set);
-    for (int signalNumber : EndingSignals) sigaddset(&set, signalNumber);
-    sigaddset(&set, SIGTSTP);
-    return set;
-  }();
-  return held;
-}
-
-// Holds the ending and suspend signals back while ncurses works on the
-// terminal; they are delivered when it is done.
-class SignalHold {
- public:
-  SignalHold() { sigprocmask(SIG_BLOCK, &HeldSignals(), &previous_); }
-  ~SignalHold() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
-  SignalHold(const SignalHold&) = delete;
-  SignalHold& operator=(const SignalHold&) = delete;
-
- private:
-  sigset_t previous_;
-};
-
-// A signal the program was started with ignored (nohup, a background job)
-// stays ignored.
-void Handle(int signalNumber, void (*handler)(int), int flags) {
-  struct sigaction current;
-  if (sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
-  struct sigaction action{};
-  action.sa_handler = handler;
-  action.sa_mask = HeldSignals();
-  action.sa_flags = flags;
-  sigaction(signalNumber, &action, nullptr);
-}
-
-void HandleSignals() {
-  for (int signalNumber : EndingSignals) Handle(signalNumber, EndOnSignal, 0);
-  // No SA_RESTART: the wait for a key wakes up at once to suspend.
-  Handle(SIGTSTP, NoteSuspend, 0);
-  Handle(SIGABRT, RestoreOnAbort, SA_RESETHAND);
-}
-
-// ---- Taking and giving back ---------------------------------------------
 
 std::string TerminalType() {
   const char* type = std::getenv("TERM");
@@ -168,127 +52,74 @@ std::string TerminalType() {
   std::exit(1);
 }
 
-void CheckSize(std::string_view programName, int columns, int rows) {
-  if (columns >= ScreenColumns && rows >= ScreenRows) return;
-  Refuse(programName, "needs a terminal of at least " + std::to_string(ScreenColumns) + "x" +
-                          std::to_string(ScreenRows) + ", this one is " +
-                          std::to_string(columns) + "x" + std::to_string(rows));
+// ---- The terminal's size ---------------------------------------------------
+
+// What the terminal says its size is; nothing when it does not say.
+std::optional<TerminalSize> ReportedSize() {
+  struct winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+    return std::nullopt;
+  }
+  return TerminalSize{size.ws_col, size.ws_row};
 }
 
-void PrepareBytesForHandlers() {
-  for (const char* name : {"sgr0", "op", "cnorm", "rmkx"}) {
-    resetBytes.Append(CapabilityBytes(name));
+// Asks the terminal once to grow to the screen's size, and gives its size
+// when it did, or when the wait for it is over.
+TerminalSize AskToFitTheScreen(TerminalSize size) {
+  std::string request = WindowSizeRequest(size);
+  if (write(STDOUT_FILENO, request.data(), request.size()) < 0) return size;
+  auto deadline = std::chrono::steady_clock::now() + ResizeWait;
+  while (!FitsTheScreen(size) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(ResizePollInterval);
+    size = ReportedSize().value_or(size);
   }
-  // The cursor goes to the row, and a line end takes it to the row below:
-  // below the model's last row, a terminal of exactly 25 rows scrolls one
-  // line for the prompt.
-  belowRowBytes[0].Append(CursorMoveBytes(0, 0));
+  return size;
+}
+
+// ---- Taking the terminal ---------------------------------------------------
+
+void LeaveCurses() { endwin(); }
+void RetakeCurses() { reset_prog_mode(); }
+
+// Attributes, colours and cursor as a shell expects them. The keypad is
+// never switched to its application mode: the key decoder knows both.
+std::string ResetBytes() {
+  std::string bytes;
+  for (const char* name : {"sgr0", "op", "cnorm"}) bytes += CapabilityBytes(name);
+  return bytes;
+}
+
+// The cursor goes to the row, and a line end takes it to the row below:
+// below the model's last row, a terminal of exactly 25 rows scrolls one
+// line for the prompt.
+BelowRowBytes MovesBelowRows() {
+  BelowRowBytes moves;
+  moves[0] = CursorMoveBytes(0, 0);
   for (int row = 1; row <= ScreenRows; ++row) {
-    belowRowBytes[static_cast<std::size_t>(row)].Append(CursorMoveBytes(row - 1, 0));
-    belowRowBytes[static_cast<std::size_t>(row)].Append("\r\n");
+    moves[static_cast<std::size_t>(row)] = CursorMoveBytes(row - 1, 0) + "\r\n";
   }
+  return moves;
 }
 
-// Takes the terminal for the program (its modes, keypad, screen) and gives
-// it back as it was, once, on every way out: Exit and the end of main
-// (GiveBack, the destructor), std::exit from anywhere (an atexit handler),
-// ending signals and aborts (the handlers above). The last screen stays, and
-// the cursor is left on the line below what it shows, for the shell's prompt.
-class TerminalGuard {
- public:
-  explicit TerminalGuard(std::string_view programName);
-  ~TerminalGuard() {
-    GiveBack();
-    if (active == this) active = nullptr;
+// Typed text in the locale's character set: UTF-8, or one byte per
+// character as the locale says.
+TextDecoding TextDecodingOfLocale() {
+  if (std::string_view(nl_langinfo(CODESET)) == "UTF-8") return TextDecoding::Utf8();
+  std::array<char32_t, 128> upperHalf{};
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    std::wint_t character = btowc(byte);
+    if (character != WEOF) upperHalf[static_cast<std::size_t>(byte - 0x80)] = character;
   }
-  TerminalGuard(const TerminalGuard&) = delete;
-  TerminalGuard& operator=(const TerminalGuard&) = delete;
-
-  // Gives the terminal back for good; later calls do nothing.
-  void GiveBack() {
-    Leave();
-    givenBack_ = true;
-  }
-
-  // Gives the terminal back, stops the program as Ctrl-Z asked, and takes
-  // the terminal's modes again when the program goes on. The caller then
-  // draws the whole screen anew, which brings back the rest.
-  void Suspend();
-
- private:
-  static void Leave();
-  static void GiveBackAtExit() {
-    if (active != nullptr) active->GiveBack();
-  }
-
-  static inline TerminalGuard* active = nullptr;
-  bool givenBack_ = false;
-};
-
-TerminalGuard::TerminalGuard(std::string_view programName) {
-  tcgetattr(STDOUT_FILENO, &shellModes);
-  // Ours before ncurses starts: it only sets up its own handlers for
-  // signals that nobody handles yet.
-  HandleSignals();
-  // A write past the file-size limit then fails with EFBIG, which the
-  // program reports, instead of ending it with the terminal still taken.
-  std::signal(SIGXFSZ, SIG_IGN);
-  SignalHold hold;
-  use_tioctl(TRUE);  // the size the terminal reports, not a stale LINES or COLUMNS
-  if (newterm(nullptr, stdout, stdin) == nullptr) {
-    Refuse(programName, "cannot use this terminal (TERM=" + TerminalType() + ")");
-  }
-  StayOnMainScreen();
-  cbreak();  // not raw: Ctrl-C, Ctrl-\ and Ctrl-Z stay signals
-  noecho();
-  nonl();
-  keypad(stdscr, TRUE);
-  set_escdelay(EscapeDelayMilliseconds);
-  timeout(KeyPollMilliseconds);
-  // Every update is drawn in full even with keys waiting: ncurses would
-  // otherwise put it off, and the last one before an end could be lost.
-  typeahead(-1);
-  PrepareBytesForHandlers();
-  terminalTaken = 1;
-  active = this;
-  static bool atExitSet = false;
-  if (!atExitSet) atExitSet = std::atexit(GiveBackAtExit) == 0;
-  // A terminal that cannot put the cursor at a row and column (TERM=dumb)
-  // would show every row run together, and the cursor could not be left
-  // below the last screen.
-  if (CursorMoveBytes(0, 0).empty()) {
-    Leave();
-    Refuse(programName,
-           "cannot use this terminal (TERM=" + TerminalType() + "): it cannot move the cursor");
-  }
-  if (COLS < ScreenColumns || LINES < ScreenRows) {  // a terminal that did not tell its size
-    Leave();
-    CheckSize(programName, COLS, LINES);
-  }
+  return TextDecoding::SingleByte(upperHalf);
 }
 
-void TerminalGuard::Leave() {
-  SignalHold hold;
-  if (!terminalTaken) return;
-  terminalTaken = 0;
-  endwin();
-  if (screenShown) WriteAll(belowRowBytes[static_cast<std::size_t>(lastUsedRow)]);
+KeyTime Now() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
-void TerminalGuard::Suspend() {
-  if (givenBack_) return;
-  Leave();
-  struct sigaction stop{};
-  stop.sa_handler = SIG_DFL;
-  sigaction(SIGTSTP, &stop, nullptr);
-  raise(SIGTSTP);  // the program stops here until it is continued
-  Handle(SIGTSTP, NoteSuspend, 0);
-  SignalHold hold;
-  reset_prog_mode();
-  terminalTaken = 1;
-}
-
-// ---- Showing the model and reading keys ------------------------------------
+// ---- Showing the model -----------------------------------------------------
 
 // The curses colour for each PC colour 0 to 7: the PC numbers blue 1 and
 // red 4, curses the other way round.
@@ -329,8 +160,8 @@ bool InputGone() {
 
 class NcursesTerminal final : public Terminal {
  public:
-  explicit NcursesTerminal(std::string_view programName)
-      : programName_(programName), guard_(programName) {
+  explicit NcursesTerminal(std::string_view programName) : programName_(programName) {
+    TakeTerminal();
     PrepareGlyphs();
     PrepareColours();
   }
@@ -339,31 +170,40 @@ class NcursesTerminal final : public Terminal {
     SignalHold hold;
     Draw(screen);
     refresh();
-    screenShown = 1;
-    lastUsedRow = LastUsedRow(screen);
+    guard_.Shown(LastUsedRow(screen));
   }
 
   KeyPress ReadKey(const Screen& screen) override {
     for (;;) {
-      if (suspendRequested) {
-        suspendRequested = 0;
+      if (nextKey_ < keys_.size()) return keys_[nextKey_++];
+      keys_.clear();
+      nextKey_ = 0;
+      if (guard_.SuspendRequested()) {
         guard_.Suspend();
         Redraw(screen);
       }
-      wint_t input = 0;
-      int kind = get_wch(&input);
-      if (kind == ERR) {  // the poll's time is up, or a signal came
+      if (guard_.Resized()) FollowResize(screen);
+      std::optional<KeyTime> deadline = decoder_.Deadline();
+      KeyTime wait = KeyPollMilliseconds;
+      if (deadline) wait = std::clamp<KeyTime>(*deadline - Now(), 0, KeyPollMilliseconds);
+      struct pollfd input{STDIN_FILENO, POLLIN, 0};
+      int ready = poll(&input, 1, static_cast<int>(wait));
+      if (ready < 0 && errno == EINTR) continue;  // a signal came: a suspend or a resize, perhaps
+      if (ready < 0) Exit(128 + SIGHUP, screen, {});
+      if (ready == 0) {
+        if (deadline && Now() >= *deadline) decoder_.Expire(Now(), keys_);
         if (InputGone()) Exit(128 + SIGHUP, screen, {});
         continue;
       }
-      if (kind == KEY_CODE_YES && input == KEY_RESIZE) {
-        Redraw(screen);
-        continue;
-      }
-      std::optional<KeyPress> press =
-          DecodeKey(kind == KEY_CODE_YES ? TerminalInput::KeyCode(static_cast<int>(input))
-                                         : TerminalInput::Character(input));
-      if (press) return *press;
+      std::array<char, 256> bytes;
+      ssize_t count = read(STDIN_FILENO, bytes.data(), bytes.size());
+      if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (count <= 0) Exit(128 + SIGHUP, screen, {});  // the terminal hung up
+      // Bytes there when the wait ends came in time for what was held back,
+      // even when the program itself was late to look.
+      KeyTime now = Now();
+      if (deadline) now = std::min(now, *deadline - 1);
+      decoder_.Feed(std::string_view(bytes.data(), static_cast<std::size_t>(count)), now, keys_);
     }
   }
 
@@ -378,8 +218,12 @@ class NcursesTerminal final : public Terminal {
     if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
   }
 
+  // Every cell is sent again: the terminal is cleared first, whatever
+  // ncurses thinks it shows, and its attributes are reset, whatever was
+  // written to it meanwhile.
   void Redraw(const Screen& screen) override {
     SignalHold hold;
+    if (write(STDOUT_FILENO, resetBytes_.data(), resetBytes_.size()) < 0) return;
     clearok(curscr, TRUE);
     Draw(screen);
     refresh();
@@ -396,6 +240,53 @@ class NcursesTerminal final : public Terminal {
   }
 
  private:
+  // The terminal's modes, screen and keys for the program. Signals are held
+  // meanwhile, so a handler never finds the terminal half taken. Keys are
+  // read as bytes (ncurses' own key reading stays off) and the terminal's
+  // cursor and keypad modes stay as the shell left them.
+  void TakeTerminal() {
+    {
+      SignalHold hold;
+      use_tioctl(TRUE);  // the size the terminal reports, not a stale LINES or COLUMNS
+      if (newterm(nullptr, stdout, stdin) == nullptr) {
+        Refuse(programName_, "cannot use this terminal (TERM=" + TerminalType() + ")");
+      }
+      StayOnMainScreen();
+      cbreak();  // not raw: Ctrl-C, Ctrl-\ and Ctrl-Z stay signals
+      noecho();
+      nonl();
+      // Every update is drawn in full even with keys waiting: ncurses would
+      // otherwise put it off, and the last one before an end could be lost.
+      typeahead(-1);
+      resetBytes_ = ResetBytes();
+      guard_.Taken({LeaveCurses, RetakeCurses}, resetBytes_, MovesBelowRows());
+    }
+    decoder_ = KeyDecoder(TextDecodingOfLocale(), TerminalKeySequences());
+    // A terminal that cannot put the cursor at a row and column (TERM=dumb)
+    // would show every row run together, and the cursor could not be left
+    // below the last screen.
+    if (CursorMoveBytes(0, 0).empty()) {
+      guard_.GiveBack();
+      Refuse(programName_,
+             "cannot use this terminal (TERM=" + TerminalType() + "): it cannot move the cursor");
+    }
+    TerminalSize size{COLS, LINES};
+    if (!FitsTheScreen(size)) {  // a terminal that did not tell its size
+      guard_.GiveBack();
+      Refuse(programName_, TooSmallReason(size, Multiplexer::None, false));
+    }
+  }
+
+  // ncurses' screen takes the terminal's new size, and the model is drawn
+  // on it anew: what fits of it, from the top left.
+  void FollowResize(const Screen& screen) {
+    if (std::optional<TerminalSize> size = ReportedSize()) {
+      SignalHold hold;
+      resize_term(size->rows, size->columns);
+    }
+    Redraw(screen);
+  }
+
   // A character the locale cannot show in one column shows as "?", so the
   // screen's layout holds on any terminal.
   void PrepareGlyphs() {
@@ -448,7 +339,11 @@ class NcursesTerminal final : public Terminal {
   }
 
   std::string programName_;
-  TerminalGuard guard_;
+  TerminalGuard guard_;  // before ncurses starts: it sets up no handlers of its own then
+  std::string resetBytes_;
+  KeyDecoder decoder_;
+  std::vector<KeyPress> keys_;  // decoded and not yet read, from keys_[nextKey_]
+  std::size_t nextKey_ = 0;
   std::array<wchar_t, 256> glyphs_{};
   bool coloured_ = false;
   bool sixteenColours_ = false;
@@ -460,10 +355,16 @@ std::unique_ptr<Terminal> OpenRealTerminal(std::string_view programName) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     Refuse(programName, "needs a terminal: standard input and output must both be one");
   }
-  std::setlocale(LC_ALL, "");
-  struct winsize size{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 && size.ws_row > 0) {
-    CheckSize(programName, size.ws_col, size.ws_row);
+  // The user's character set, for the screen's glyphs and typed text. Only
+  // that: no number the programs show or read goes through the locale.
+  std::setlocale(LC_CTYPE, "");
+  if (std::optional<TerminalSize> size = ReportedSize(); size && !FitsTheScreen(*size)) {
+    Multiplexer multiplexer =
+        MultiplexerOf(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM"));
+    // A multiplexer's pane can only be resized by its user.
+    bool ask = multiplexer == Multiplexer::None;
+    TerminalSize now = ask ? AskToFitTheScreen(*size) : *size;
+    if (!FitsTheScreen(now)) Refuse(programName, TooSmallReason(now, multiplexer, ask));
   }
   return std::make_unique<NcursesTerminal>(programName);
 }

@@ -53,4 +53,36 @@ std::string CursorMoveBytes(int row, int column) {
   return Bytes(tiparm(cursor_address, row, column));
 }
 
+std::vector<KeySequence> TerminalKeySequences() {
+  struct KeyCapability {
+    const char* name;
+    KeyPress key;
+  };
+  static const KeyCapability capabilities[] = {
+      {"kcuu1", {0, scan::Up}},       {"kcud1", {0, scan::Down}},
+      {"kcub1", {0, scan::Left}},     {"kcuf1", {0, scan::Right}},
+      {"khome", {0, scan::Home}},     {"kend", {0, scan::End}},
+      {"kpp", {0, scan::PageUp}},     {"knp", {0, scan::PageDown}},
+      {"kich1", {0, scan::Insert}},   {"kdch1", {0, scan::Delete}},
+      {"ka1", {0, scan::Home}},       {"ka3", {0, scan::PageUp}},
+      {"kc1", {0, scan::End}},        {"kc3", {0, scan::PageDown}},
+      {"kfnd", {0, scan::Home}},      {"kslt", {0, scan::End}},
+      {"kf1", {0, scan::F1}},         {"kf2", {0, scan::F1 + 1}},
+      {"kf3", {0, scan::F1 + 2}},     {"kf4", {0, scan::F1 + 3}},
+      {"kf5", {0, scan::F1 + 4}},     {"kf6", {0, scan::F1 + 5}},
+      {"kf7", {0, scan::F1 + 6}},     {"kf8", {0, scan::F1 + 7}},
+      {"kf9", {0, scan::F1 + 8}},     {"kf10", {0, scan::F10}},
+      {"kent", {key::Enter, 0}},
+  };
+  std::vector<KeySequence> sequences;
+  for (const KeyCapability& capability : capabilities) {
+    const char* value = tigetstr(capability.name);
+    // Keys that send one byte (Backspace as DEL or BS) are text already.
+    if (Present(value) && value[0] == '\x1b' && value[1] != '\0') {
+      sequences.push_back({value, capability.key});
+    }
+  }
+  return sequences;
+}
+
 }  // namespace console

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "console/key_decoder.h"
 
 namespace console {
 
@@ -21,5 +24,10 @@ std::string CapabilityBytes(const char* name);
 
 // The bytes that move the cursor to (row, column), counted from 0.
 std::string CursorMoveBytes(int row, int column);
+
+// The escape sequences the terminal's description gives for the cursor,
+// editing and function keys (the keypad's corners as Home, End, Page Up and
+// Page Down, as on the PC keypad), for the key decoder.
+std::vector<KeySequence> TerminalKeySequences();
 
 }  // namespace console

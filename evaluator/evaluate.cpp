@@ -1,7 +1,6 @@
 // Main-menu choice 5: evaluates the chosen formulas one after another, shows
 // every stage of each, and on request appends a record to the results log.
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <string_view>
 
 #include "evaluator/formula_pipeline.h"
+#include "evaluator/safe_files.h"
 #include "evaluator/velmora.h"
 #include "evaluator/write_all.h"
 
@@ -136,23 +136,31 @@ std::string ResultsLogRecord(const ProgramState& state, int number) {
   return record;
 }
 
-// Appends the record with one write, so that it lands whole or not at all:
-// a write that fails part-way is taken back. A log removed since start is
-// created again. False when the record could not be written.
+// Appends the record whole or not at all: a write that fails part-way is
+// taken back, with signals held so that an ending one cannot come between.
+// A log removed since start is created again; one that is no longer a file
+// the log may be (a FIFO, a device, another user's link) is refused. False
+// when the record could not be written.
 bool AppendToResultsLog(const std::string& record) {
-  int log = open(ResultsLogName, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (log < 0) return false;
-  struct stat before {};
-  if (fstat(log, &before) != 0) {
-    close(log);
-    return false;
+  ResultsLogFile log = OpenResultsLog(true);
+  if (log.descriptor < 0) return false;
+  bool written;
+  if (log.regular) {
+    struct stat before {};
+    if (fstat(log.descriptor, &before) != 0) {
+      close(log.descriptor);
+      return false;
+    }
+    SignalsHeld held;
+    written = WriteAll(log.descriptor, record);
+    if (!written) {
+      // Should taking the part back fail too, there is nothing left to try.
+      [[maybe_unused]] int ignored = ftruncate(log.descriptor, before.st_size);
+    }
+  } else {
+    written = WriteAll(log.descriptor, record);  // /dev/null
   }
-  bool written = WriteAll(log, record);
-  if (!written) {
-    // Should taking the part back fail too, there is nothing left to try.
-    [[maybe_unused]] int ignored = ftruncate(log, before.st_size);
-  }
-  if (close(log) != 0) written = false;
+  if (close(log.descriptor) != 0) written = false;
   return written;
 }
 

@@ -325,7 +325,9 @@ TEST_F(EvaluateCommandTest, ALogRemovedAfterStartIsCreatedAgain) {
   EXPECT_EQ(ReadFile("velmora.out"), Record("Formula #1, Formula :=A", {"A=2"}, "2"));
 }
 
-enum class BrokenLog { ReadOnly, DiskFull };
+// A log made read-only, linked to a full device, or replaced by a FIFO
+// (which would keep the append waiting for a reader) since start.
+enum class BrokenLog { ReadOnly, DiskFull, Fifo };
 
 class UnwritableLogTest : public EvaluateCommandTest,
                           public ::testing::WithParamInterface<BrokenLog> {};
@@ -335,9 +337,12 @@ class UnwritableLogTest : public EvaluateCommandTest,
 TEST_P(UnwritableLogTest, IsReportedAndTheDialogueGoesOn) {
   if (GetParam() == BrokenLog::ReadOnly) {
     ASSERT_EQ(chmod("velmora.out", 0444), 0);
-  } else {
+  } else if (GetParam() == BrokenLog::DiskFull) {
     std::filesystem::remove("velmora.out");
     std::filesystem::create_symlink("/dev/full", "velmora.out");
+  } else {
+    std::filesystem::remove("velmora.out");
+    ASSERT_EQ(mkfifo("velmora.out", 0666), 0);
   }
   state.Formulas[0] = "A+B";
   Evaluate("1yy1nn");
@@ -359,9 +364,12 @@ TEST_P(UnwritableLogTest, IsReportedAndTheDialogueGoesOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Logs, UnwritableLogTest,
-                         ::testing::Values(BrokenLog::ReadOnly, BrokenLog::DiskFull),
+                         ::testing::Values(BrokenLog::ReadOnly, BrokenLog::DiskFull,
+                                           BrokenLog::Fifo),
                          [](const auto& log) {
-                           return log.param == BrokenLog::ReadOnly ? "ReadOnly" : "DiskFull";
+                           return log.param == BrokenLog::ReadOnly   ? "ReadOnly"
+                                  : log.param == BrokenLog::DiskFull ? "DiskFull"
+                                                                     : "Fifo";
                          });
 
 // A file size limit lets the second record's write stop part-way.

@@ -1,10 +1,17 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +19,7 @@
 #include <vector>
 
 #include "console/scripted_terminal.h"
+#include "evaluator/saved_values.h"
 #include "evaluator/velmora.h"
 #include "tests/temp_dir.h"
 
@@ -37,6 +45,82 @@ std::string CrLfLines(const Items& items) {
   for (const std::string& item : items) lines += item + "\r\n";
   return lines;
 }
+
+// The names in a folder, sorted: what a save leaves behind.
+std::vector<std::string> NamesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+void MakeSocket(const char* name) {
+  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, name, sizeof address.sun_path - 1);
+  bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  close(listener);
+}
+
+// Reads what arrives on `descriptor` until `wanted` bytes have come or a
+// few seconds have passed without more.
+std::string ReadArrived(int descriptor, std::size_t wanted) {
+  std::string arrived;
+  char buffer[4096];
+  while (arrived.size() < wanted) {
+    pollfd ready{descriptor, POLLIN, 0};
+    if (poll(&ready, 1, 5000) <= 0) break;
+    ssize_t count = read(descriptor, buffer, sizeof buffer);
+    if (count <= 0) break;
+    arrived.append(buffer, static_cast<std::size_t>(count));
+  }
+  return arrived;
+}
+
+// Files may grow to `bytes` only while it lives; a write past that fails
+// with EFBIG, as under `ulimit -f`, instead of raising SIGXFSZ.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limited = previous_;
+    limited.rlim_cur = bytes;
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int) = SIG_DFL;
+};
+
+// A pseudo-terminal: what the program opens by its name is a terminal, and
+// what is written to it can be read back here.
+class PseudoTerminal {
+ public:
+  PseudoTerminal() : controller_(posix_openpt(O_RDWR | O_NOCTTY)) {
+    grantpt(controller_);
+    unlockpt(controller_);
+  }
+  ~PseudoTerminal() { close(controller_); }
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+  std::string Name() const { return ptsname(controller_); }
+  int controller() const { return controller_; }
+
+ private:
+  int controller_;
+};
 
 class SavedValuesTest : public ::testing::Test {
  protected:
@@ -182,8 +266,57 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"LinesAfterTheSixteenthAreIgnored", Lines(18, "\r\n"),
                  {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14",
                   "15", "16"}},
-        LoadCase{"AnEmptyFileEmptiesEverything", "", {}}),
+        LoadCase{"AnEmptyFileEmptiesEverything", "", {}},
+        LoadCase{"SixteenLinesLoadFromAFileThatGoesOnPastTheLimit",
+                 Lines(16, "\r\n") + std::string(2 * velmora::SavedFileLimit, 'x'),
+                 {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14",
+                  "15", "16"}}),
     [](const ::testing::TestParamInfo<LoadCase>& file) { return file.param.description; });
+
+TEST_F(SavedValuesTest, TheNullDeviceLoadsAsAnEmptyFile) {
+  Load("/dev/null");
+  EXPECT_EQ(Current(), Items{});
+  EXPECT_TRUE(terminal.Tones().empty());
+}
+
+// The limit on what a load reads: the text must end (its sixteenth line
+// end, Ctrl-Z, or the end of the bytes) within its first bytes.
+struct ParseCase {
+  const char* description;
+  std::string bytes;
+  bool loads;
+  std::string firstItem;
+};
+
+void PrintTo(const ParseCase& parse, std::ostream* out) { *out << parse.description; }
+
+class ParseSavedValuesTest : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseSavedValuesTest, TakesTextThatEndsWithinTheLimit) {
+  std::optional<velmora::SavedItems> items = velmora::ParseSavedValues(GetParam().bytes);
+  ASSERT_EQ(items.has_value(), GetParam().loads);
+  if (items) {
+    EXPECT_EQ((*items)[0], GetParam().firstItem);
+  }
+}
+
+constexpr std::size_t Limit = velmora::SavedFileLimit;
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, ParseSavedValuesTest,
+    ::testing::Values(
+        ParseCase{"NothingAtAll", "", true, ""},
+        ParseCase{"ALineAsLongAsTheLimit", std::string(Limit, 'x'), true, std::string(255, 'x')},
+        ParseCase{"ALineOneByteLonger", std::string(Limit + 1, 'x'), false, ""},
+        ParseCase{"CtrlZAsTheLastByteWithin", std::string(Limit - 1, 'x') + "\x1a" + "yz", true,
+                  std::string(255, 'x')},
+        ParseCase{"CtrlZJustPastTheLimit", std::string(Limit, 'x') + "\x1a", false, ""},
+        ParseCase{"TheSixteenthLineEndWithin",
+                  std::string(Limit - 16, 'x') + std::string(16, '\n') + "more", true,
+                  std::string(255, 'x')},
+        ParseCase{"FifteenLineEndsWithin",
+                  std::string(Limit - 15, 'x') + std::string(15, '\n') + "more", false, ""}),
+    [](const ::testing::TestParamInfo<ParseCase>& parse) { return parse.param.description; });
 
 struct FailedLoad {
   const char* description;
@@ -211,8 +344,28 @@ INSTANTIATE_TEST_SUITE_P(
                      WriteBytes("secret.txt", Lines(16, "\r\n"));
                      chmod("secret.txt", 0200);
                    },
-                   "secret.txt"}),
+                   "secret.txt"},
+        // Nothing may keep a load waiting or reading for ever.
+        FailedLoad{"AFifoNobodyWritesTo", [] { mkfifo("pipe", 0666); }, "pipe"},
+        FailedLoad{"ASocket", [] { MakeSocket("socket"); }, "socket"},
+        FailedLoad{"TheEndlessZeroDevice", [] {}, "/dev/zero"},
+        FailedLoad{"ALinkToTheZeroDevice", [] { fs::create_symlink("/dev/zero", "zero"); }, "zero"},
+        FailedLoad{"AFileWithoutALineEndWithinTheLimit",
+                   [] { WriteBytes("long.txt", std::string(velmora::SavedFileLimit + 1, '7')); },
+                   "long.txt"},
+        FailedLoad{"FifteenLinesAndThenTooMuch",
+                   [] {
+                     WriteBytes("long.txt", Lines(15, "\r\n") +
+                                                std::string(velmora::SavedFileLimit, '7'));
+                   },
+                   "long.txt"}),
     [](const ::testing::TestParamInfo<FailedLoad>& load) { return load.param.description; });
+
+TEST_F(SavedValuesTest, ATerminalIsNotWaitedOn) {
+  PseudoTerminal pseudoTerminal;
+  Load(pseudoTerminal.Name());
+  ExpectRefused("FILE DOES NOT EXIST!", StartValues);
+}
 
 TEST_F(SavedValuesTest, ASaveIntoAMissingDirectoryIsRefused) {
   Save("missing/values.txt");
@@ -220,16 +373,73 @@ TEST_F(SavedValuesTest, ASaveIntoAMissingDirectoryIsRefused) {
   EXPECT_FALSE(fs::exists("missing"));
 }
 
-TEST_F(SavedValuesTest, ASaveIntoAReadOnlyDirectoryLeavesTheOldFileIntact) {
+// As `echo x > file` may: the file is written in place.
+TEST_F(SavedValuesTest, AWritableFileInAReadOnlyDirectoryIsWrittenInPlace) {
   fs::create_directory("shelf");
   WriteBytes("shelf/values.txt", "old\r\n");
   chmod("shelf/values.txt", 0666);  // the file itself may be written
   chmod("shelf", 0555);
   Save("shelf/values.txt");
-  ExpectRefused("FILE CANNOT BE SAVED!", StartValues);
-  EXPECT_EQ(ReadBytes("shelf/values.txt"), "old\r\n");
-  EXPECT_EQ(std::distance(fs::directory_iterator("shelf"), fs::directory_iterator()), 1);
+  EXPECT_TRUE(terminal.Tones().empty());
+  EXPECT_EQ(ReadBytes("shelf/values.txt"), CrLfLines(StartValues));
+  EXPECT_EQ(NamesIn("shelf"), std::vector<std::string>{"values.txt"});
+  EXPECT_EQ(fs::status("shelf/values.txt").permissions(), fs::perms(0666));
 }
+
+TEST_F(SavedValuesTest, AHardLinkedFileIsWrittenInPlaceAndKeepsItsLinks) {
+  WriteBytes("values.txt", "old\r\n");
+  fs::create_hard_link("values.txt", "other name.txt");
+  Save("values.txt");
+  EXPECT_TRUE(terminal.Tones().empty());
+  EXPECT_EQ(ReadBytes("other name.txt"), CrLfLines(StartValues));
+  EXPECT_EQ(fs::hard_link_count("values.txt"), 2u);
+  EXPECT_TRUE(fs::equivalent("values.txt", "other name.txt"));
+  EXPECT_EQ(NamesIn("."), (std::vector<std::string>{"other name.txt", "values.txt", "velmora.out"}));
+}
+
+// Files written in place that cannot take all sixteen lines get their old
+// bytes back, whether the limit that stopped the write lies within the old
+// text or beyond it.
+struct InPlaceFailure {
+  const char* description;
+  std::string old;
+  bool readOnlyFolder;  // else a second hard link keeps the file in place
+};
+
+void PrintTo(const InPlaceFailure& failure, std::ostream* out) { *out << failure.description; }
+
+class InPlaceFailureTest : public SavedValuesTest,
+                           public ::testing::WithParamInterface<InPlaceFailure> {};
+
+TEST_P(InPlaceFailureTest, GivesTheOldBytesBack) {
+  fs::create_directory("shelf");
+  WriteBytes("shelf/values.txt", GetParam().old);
+  if (GetParam().readOnlyFolder) {
+    chmod("shelf", 0555);
+  } else {
+    fs::create_hard_link("shelf/values.txt", "shelf/link.txt");
+  }
+  {
+    FileSizeLimit limit(20);
+    Save("shelf/values.txt");
+  }
+  ExpectRefused("FILE CANNOT BE SAVED!", StartValues);
+  EXPECT_EQ(ReadBytes("shelf/values.txt"), GetParam().old);
+  if (!GetParam().readOnlyFolder) {
+    EXPECT_EQ(ReadBytes("shelf/link.txt"), GetParam().old);
+    EXPECT_EQ(NamesIn("shelf"), (std::vector<std::string>{"link.txt", "values.txt"}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, InPlaceFailureTest,
+    ::testing::Values(InPlaceFailure{"ALinkedFileShorterThanTheLimit", "old\r\n", false},
+                      InPlaceFailure{"ALinkedFileLongerThanTheLimit",
+                                     std::string(50, 'a') + "\r\n" + std::string(50, 'b'), false},
+                      InPlaceFailure{"AFileInAReadOnlyFolder", "old\r\n", true}),
+    [](const ::testing::TestParamInfo<InPlaceFailure>& failure) {
+      return failure.param.description;
+    });
 
 TEST_F(SavedValuesTest, AReadOnlyFileIsNotReplaced) {
   WriteBytes("values.txt", "old\r\n");
@@ -242,16 +452,10 @@ TEST_F(SavedValuesTest, AReadOnlyFileIsNotReplaced) {
 
 TEST_F(SavedValuesTest, AFailedWriteLeavesTheOldFileIntact) {
   WriteBytes("values.txt", "old\r\n");
-  // Files may grow to 20 bytes only: the sixteen lines cannot be written.
-  rlimit previousLimit;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previousLimit), 0);
-  rlimit smallFiles = previousLimit;
-  smallFiles.rlim_cur = 20;
-  auto previousHandler = signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &smallFiles), 0);
-  Save("values.txt");
-  setrlimit(RLIMIT_FSIZE, &previousLimit);
-  signal(SIGXFSZ, previousHandler);
+  {
+    FileSizeLimit limit(20);  // the sixteen lines cannot be written
+    Save("values.txt");
+  }
   ExpectRefused("FILE CANNOT BE SAVED!", StartValues);
   EXPECT_EQ(ReadBytes("values.txt"), "old\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 2)
@@ -261,7 +465,66 @@ TEST_F(SavedValuesTest, AFailedWriteLeavesTheOldFileIntact) {
 TEST_F(SavedValuesTest, AFullDiskIsRefused) {
   Save("/dev/full");
   ExpectRefused("FILE CANNOT BE SAVED!", StartValues);
+  EXPECT_EQ(terminal.Redraws(), 1u) << "a device may have shown a part of the lines";
 }
+
+TEST_F(SavedValuesTest, TheNullDeviceTakesTheLinesAndTheScreenIsRedrawn) {
+  Save("/dev/null");
+  EXPECT_TRUE(terminal.Tones().empty());
+  EXPECT_EQ(terminal.Redraws(), 1u);
+}
+
+// Saving to a terminal (/dev/tty) writes the lines over what the program
+// shows, so the whole screen is drawn again.
+TEST_F(SavedValuesTest, ATerminalGetsTheLinesAndTheScreenIsRedrawn) {
+  PseudoTerminal pseudoTerminal;
+  std::string lines = CrLfLines(StartValues);
+  Save(pseudoTerminal.Name());
+  EXPECT_TRUE(terminal.Tones().empty());
+  EXPECT_EQ(terminal.Redraws(), 1u);
+  std::string arrived = ReadArrived(pseudoTerminal.controller(), lines.size());
+  std::erase(arrived, '\r');  // the terminal may add its own before each line feed
+  std::erase(lines, '\r');
+  EXPECT_EQ(arrived, lines);
+}
+
+TEST_F(SavedValuesTest, AFifoWithAReaderGetsTheLines) {
+  ASSERT_EQ(mkfifo("pipe", 0666), 0);
+  int reader = open("pipe", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  Save("pipe");
+  EXPECT_TRUE(terminal.Tones().empty());
+  EXPECT_EQ(ReadArrived(reader, CrLfLines(StartValues).size()), CrLfLines(StartValues));
+  EXPECT_EQ(terminal.Redraws(), 0u);
+  close(reader);
+}
+
+// What would keep the save waiting, or is no file at all, is refused at
+// once and stays as it was.
+struct RefusedSave {
+  const char* description;
+  void (*prepare)();
+  fs::file_type type;
+};
+
+void PrintTo(const RefusedSave& save, std::ostream* out) { *out << save.description; }
+
+class RefusedSaveTest : public SavedValuesTest, public ::testing::WithParamInterface<RefusedSave> {};
+
+TEST_P(RefusedSaveTest, ChangesNothing) {
+  GetParam().prepare();
+  Save("values");
+  ExpectRefused("FILE CANNOT BE SAVED!", StartValues);
+  EXPECT_EQ(fs::symlink_status("values").type(), GetParam().type);
+  EXPECT_EQ(NamesIn("."), (std::vector<std::string>{"values", "velmora.out"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RefusedSaveTest,
+    ::testing::Values(RefusedSave{"AFifoNobodyReads", [] { mkfifo("values", 0666); },
+                                  fs::file_type::fifo},
+                      RefusedSave{"ASocket", [] { MakeSocket("values"); }, fs::file_type::socket}),
+    [](const ::testing::TestParamInfo<RefusedSave>& save) { return save.param.description; });
 
 TEST_F(SavedValuesTest, ADirectoryOfTheNameIsNotReplaced) {
   fs::create_directory("values");
@@ -277,6 +540,17 @@ TEST_F(SavedValuesTest, AnOverwrittenFileKeepsItsPermissions) {
   EXPECT_EQ(ReadBytes("values.txt"), CrLfLines(StartValues));
   EXPECT_EQ(fs::status("values.txt").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(NamesIn("."), (std::vector<std::string>{"values.txt", "velmora.out"}));
+}
+
+// A file of one's own with one name is replaced by a new one only once the
+// new one is whole: whoever reads the old file meanwhile reads all of it.
+TEST_F(SavedValuesTest, AFileOfOnesOwnIsReplacedWhole) {
+  WriteBytes("values.txt", "old\r\n");
+  std::ifstream reader("values.txt", std::ios::binary);
+  Save("values.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reader), {}), "old\r\n");
+  EXPECT_EQ(ReadBytes("values.txt"), CrLfLines(StartValues));
 }
 
 TEST_F(SavedValuesTest, ANewFileTakesThePermissionsTheUmaskLeaves) {

@@ -1,8 +1,13 @@
 #include "evaluator/velmora.h"
 
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
+#include <cstring>
 #include <new>
+#include <string>
+
+#include "evaluator/safe_files.h"
 
 namespace velmora {
 
@@ -12,14 +17,21 @@ namespace {
 
 // Every run starts with an empty results log, so nothing an earlier run
 // wrote survives. A log that cannot be created stops the program before the
-// menu: the evaluate command could not keep its records.
+// menu: the evaluate command could not keep its records. Only a regular file
+// is emptied; /dev/null stays as it is.
 void CreateEmptyResultsLog(Console& console) {
-  std::FILE* log = std::fopen(ResultsLogName, "wb");
-  if (log == nullptr) {
-    console.Stop(console::ErrorFromErrno(errno, console::AccessDenied));
+  ResultsLogFile log = OpenResultsLog(false);
+  if (log.descriptor < 0) console.Stop(log.code, log.reason);
+  if (log.regular && ::ftruncate(log.descriptor, 0) != 0) {
+    int error = errno;
+    ::close(log.descriptor);
+    console.Stop(console::ErrorFromErrno(error, console::DiskWriteError),
+                 std::string("cannot empty ") + ResultsLogName + ": " + std::strerror(error));
   }
-  if (std::fclose(log) != 0) {
-    console.Stop(console::ErrorFromErrno(errno, console::DiskWriteError));
+  if (::close(log.descriptor) != 0) {
+    int error = errno;
+    console.Stop(console::ErrorFromErrno(error, console::DiskWriteError),
+                 std::string("cannot close ") + ResultsLogName + ": " + std::strerror(error));
   }
 }
 

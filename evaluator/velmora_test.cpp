@@ -2,7 +2,10 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -29,6 +32,7 @@ class MainMenuTest : public ::testing::Test {
     try {
       velmora::RunVelmora(console);
     } catch (const console::ProgramExit& exit) {
+      stopReason = exit.reason;
       return exit.status;
     }
   }
@@ -41,6 +45,7 @@ class MainMenuTest : public ::testing::Test {
   testing_support::TemporaryCurrentDirectory directory;
   ScriptedTerminal terminal;
   console::Console console{terminal};
+  std::string stopReason;  // what a stop said for standard error
 };
 
 TEST_F(MainMenuTest, ShowsEveryChoiceInPlaceAndWaitsBehindTheBlinkingPrompt) {
@@ -111,18 +116,81 @@ TEST_F(MainMenuTest, EveryRunEmptiesTheResultsLog) {
   EXPECT_EQ(std::filesystem::file_size("velmora.out"), 0u);
 }
 
-TEST_F(MainMenuTest, AResultsLogThatCannotBeCreatedStopsBeforeTheMenu) {
-  std::filesystem::create_directory("velmora.out");
+// What velmora.out may not be: each stops the program before the menu, as
+// a log that cannot be created does, and says why.
+struct RefusedLog {
+  const char* description;
+  void (*prepare)();
+  const char* reason;
+};
+
+void PrintTo(const RefusedLog& log, std::ostream* out) { *out << log.description; }
+
+class RefusedLogTest : public MainMenuTest, public ::testing::WithParamInterface<RefusedLog> {};
+
+TEST_P(RefusedLogTest, StopsBeforeTheMenuAndSaysWhy) {
+  GetParam().prepare();
+  std::filesystem::file_status before = std::filesystem::symlink_status("velmora.out");
   EXPECT_EQ(Run(), 5);
   EXPECT_TRUE(testing_support::IsStopReport(Row(1), 5)) << Row(1);
+  EXPECT_EQ(stopReason, GetParam().reason);
   EXPECT_TRUE(terminal.Tones().empty()) << "the menu was never shown";
+  EXPECT_EQ(std::filesystem::symlink_status("velmora.out").type(), before.type());
 }
+
+void MakeSocket(const char* name) {
+  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, name, sizeof address.sun_path - 1);
+  bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  close(listener);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, RefusedLogTest,
+    ::testing::Values(
+        RefusedLog{"ADirectory", [] { std::filesystem::create_directory("velmora.out"); },
+                   "velmora.out is a directory, not a file"},
+        RefusedLog{"AFifo", [] { mkfifo("velmora.out", 0666); },
+                   "velmora.out is a FIFO, not a file"},
+        RefusedLog{"ASocket", [] { MakeSocket("velmora.out"); },
+                   "velmora.out is a socket, not a file"},
+        RefusedLog{"ALinkToADevice",
+                   [] { std::filesystem::create_symlink("/dev/zero", "velmora.out"); },
+                   "velmora.out is a device, not a file"},
+        RefusedLog{"ALoopOfLinks",
+                   [] {
+                     std::filesystem::create_symlink("loop", "velmora.out");
+                     std::filesystem::create_symlink("velmora.out", "loop");
+                   },
+                   "cannot create velmora.out: Too many levels of symbolic links"}),
+    [](const ::testing::TestParamInfo<RefusedLog>& log) { return log.param.description; });
 
 TEST_F(MainMenuTest, AReadOnlyDirectoryStopsBeforeTheMenu) {
   ASSERT_EQ(chmod(".", 0555), 0);
   EXPECT_EQ(Run(), 5);
   EXPECT_EQ(Row(1).substr(0, 17), "Runtime error 005");
+  EXPECT_EQ(stopReason, "cannot create velmora.out: Permission denied");
   EXPECT_FALSE(std::filesystem::exists("velmora.out"));
+}
+
+// A link of one's own is followed: the file it names is the log, emptied
+// at start, and /dev/null takes the records away unchanged.
+TEST_F(MainMenuTest, AnOwnLinkIsFollowed) {
+  std::ofstream("earlier.txt") << "a record of an earlier run\r\n";
+  std::filesystem::create_symlink("earlier.txt", "velmora.out");
+  terminal.Type("6");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status("velmora.out")));
+  EXPECT_EQ(std::filesystem::file_size("earlier.txt"), 0u);
+}
+
+TEST_F(MainMenuTest, AnOwnLinkToTheNullDeviceIsFollowed) {
+  std::filesystem::create_symlink("/dev/null", "velmora.out");
+  terminal.Type("6");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status("velmora.out")));
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace odds {
 
@@ -17,27 +18,36 @@ struct Significand {
   int Exponent;
 };
 
-// The C library rounds to nearest from the exact binary value, so the
-// digits never suffer a double rounding; a carry to 10 to the power 18 comes
-// back as 1 followed by zeros with the exponent raised.
+// to_chars rounds to nearest from the exact binary value, so the digits
+// never suffer a double rounding; a carry to 10 to the power 18 comes back
+// as 1 followed by zeros with the exponent raised. It writes no locale's
+// decimal point, so the digits stand at fixed places.
 Significand RoundToSignificantDigits(long double magnitude) {
   char printed[48];  // "d.ddddddddddddddddde+XXXX"
-  std::snprintf(printed, sizeof printed, "%.*Le", SignificantDigits - 1, magnitude);
+  std::to_chars_result end = std::to_chars(printed, printed + sizeof printed, magnitude,
+                                           std::chars_format::scientific, SignificantDigits - 1);
+  assert(end.ec == std::errc());
   Significand rounded{};
   rounded.Digits[0] = printed[0];
   std::copy_n(printed + 2, SignificantDigits - 1, rounded.Digits + 1);
-  rounded.Exponent = static_cast<int>(std::strtol(printed + SignificantDigits + 2, nullptr, 10));
+  const char* exponent = printed + SignificantDigits + 2;  // the sign after "e"
+  if (*exponent == '+') ++exponent;                        // which from_chars does not take
+  std::from_chars(exponent, end.ptr, rounded.Exponent);
   return rounded;
 }
 
+// The exponent with its sign and four digits: "E+0058", "E-0005".
 ShortText Scientific(bool negative, const Significand& rounded) {
   ShortText text(negative ? "-" : " ");
   text += rounded.Digits[0];
   text += '.';
   text += std::string_view(rounded.Digits + 1, SignificantDigits - 1);
-  char exponent[16];
-  std::snprintf(exponent, sizeof exponent, "E%+05d", rounded.Exponent);
-  return text + exponent;
+  text += 'E';
+  text += rounded.Exponent < 0 ? '-' : '+';
+  char digits[8];
+  std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, std::abs(rounded.Exponent));
+  for (auto length = end.ptr - digits; length < 4; ++length) text += '0';
+  return text + std::string_view(digits, static_cast<std::size_t>(end.ptr - digits));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "tests/generated_locale.h"
 #include "tests/tmux_session.h"
 
 namespace {
@@ -96,6 +97,42 @@ TEST_P(OddsProgramEndToEnd, RefusesATerminalThatCannotMoveTheCursor) {
   EXPECT_TRUE(run.EndedWith(1));
 }
 
+struct StrayByteCase {
+  const char* name;
+  const char* locale;
+  const char* bytes;  // typed at the first prompt, all in one write
+};
+
+const StrayByteCase StrayByteCases[] = {
+    {"e acute in the C locale", "C", "\xc3\xa9 36\r"},
+    {"byte FF in UTF-8", "C.UTF-8", "\xff 36\r"},
+};
+
+// A byte the locale cannot read is dropped by itself: the rest of what came
+// with it, the line end included, is still typed.
+TEST_P(OddsProgramEndToEnd, AByteThatIsNoTextTakesNothingElseWithIt) {
+  const std::string program = GetParam().name;
+  for (const StrayByteCase& c : StrayByteCases) {
+    SCOPED_TRACE(c.name);
+    ShellRun run;
+    run.Start(std::string("LC_ALL=") + c.locale + " " + ProgramPath(program));
+    TmuxSession& session = run.session();
+    ASSERT_TRUE(session.WaitUntil(
+        [](const TmuxSession::Rows& rows) { return rows[7] == ObjectPrompt; }, "the first prompt"));
+    session.SendBytes(c.bytes);
+    ASSERT_TRUE(session.WaitUntil(
+        [](const TmuxSession::Rows& rows) {
+          return rows[7] == std::string(ObjectPrompt) + " 36" && rows[8] == ItemPrompt;
+        },
+        "36 taken and the item prompt"));
+    session.TypeLine("6");
+    EXPECT_TRUE(session.WaitForText(
+        "TOTAL POSSIBLE COMBINATIONS WITH 36 OBJECTS PICKING 6 ITEMS=1947792"));
+    session.TypeLine("n");
+    EXPECT_TRUE(run.EndedWith(0));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Programs, OddsProgramEndToEnd,
     ::testing::Values(
@@ -111,5 +148,32 @@ INSTANTIATE_TEST_SUITE_P(
       std::string name = param.param.name;
       return name.substr(name.find('-') + 1);
     });
+
+// No number on the screen depends on the locale; the screen's characters
+// still come from it.
+TEST(BreskolFloatLocale, ShowsTheSameNumbersWhereTheDecimalPointIsNoSingleByte) {
+  e2e::TemporaryDirectory locales;
+  std::string whyNot = testing_support::GenerateMultiByteDecimalPointLocale(locales.path());
+  if (!whyNot.empty()) GTEST_SKIP() << whyNot;
+  ShellRun run;
+  run.Start("LOCPATH=" + locales.path().string() + " LC_ALL=" +
+            testing_support::MultiByteDecimalPointLocale + " " + ProgramPath("breskol-float"));
+  TmuxSession& session = run.session();
+  ASSERT_TRUE(session.WaitUntil(
+      [](const TmuxSession::Rows& rows) { return rows[7] == ObjectPrompt; }, "the first prompt"));
+  session.TypeLine("36");
+  ASSERT_TRUE(session.WaitForText(ItemPrompt));
+  session.TypeLine("6");
+  ASSERT_TRUE(session.WaitUntil(
+      [](const TmuxSession::Rows& rows) { return RowStartingWith(rows, RepeatQuestion) != 0; },
+      "the repeat question"));
+  TmuxSession::Rows results = session.Screen();
+  EXPECT_EQ(results[8], "TOTAL POSSIBLE COMBINATIONS WITH 36 OBJECTS PICKING 6 ITEMS=1947792")
+      << Describe(results);
+  EXPECT_EQ(results[9],
+            "ODDS AT PICKING THE CORRECT ITEMS FROM OBJECTS IN 1 GUESS=0.000051340184167509%");
+  session.TypeLine("n");
+  EXPECT_TRUE(run.EndedWith(0));
+}
 
 }  // namespace

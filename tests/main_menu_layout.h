@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace testing_support {
 
 // A text as velmora's main menu places it: (column, row) from 1.
@@ -20,5 +23,19 @@ inline constexpr PlacedText MainMenuTexts[] = {
     {36, 15, "6---STOP!"},
     {15, 25, "ENTER NUMBDR WHICH CORRESPONDS TO CHOICE YOU WANT>"},
 };
+
+// Whether the rows of a terminal's screen (row 1 first) show the main menu
+// exactly, its texts moved up by `shift` rows (a menu that scrolled when
+// the program ended), every other row from its first to its 25th blank.
+inline bool ShowsMainMenu(const std::vector<std::string>& rows, int shift = 0) {
+  for (int row = 1 + shift; row <= 25; ++row) {
+    std::string expected;
+    for (const PlacedText& placed : MainMenuTexts) {
+      if (placed.row == row) expected = std::string(placed.column - 1, ' ') + placed.text;
+    }
+    if (rows.at(static_cast<std::size_t>(row - 1 - shift)) != expected) return false;
+  }
+  return true;
+}
 
 }  // namespace testing_support

@@ -1,17 +1,39 @@
-// The real terminal from outside: the glyphs every byte shows as, and the
-// codes keys give, through ncurses in a UTF-8 terminal.
+// The real terminal from outside: the glyphs every byte shows as through
+// ncurses in a UTF-8 terminal, the codes keys give, a stop's reason and a
+// redraw.
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/stop_report.h"
 #include "tests/tmux_session.h"
 
 namespace {
 
 using e2e::Describe;
+using e2e::ShellRun;
 using e2e::TemporaryDirectory;
 using e2e::TmuxSession;
+
+// Rows 1 to 8 of the probe: every byte as its glyph.
+const char* const GlyphRows[] = {
+    "  ☺ ☻ ♥ ♦ ♣ ♠     ○   ♂ ♀   ♫ ☼ ► ◄ ↕ ‼ ¶ § ▬ ↨ ↑ ↓ → ← ∟ ↔ ▲ ▼",
+    "  ! \" # $ % & ' ( ) * + , - . / 0 1 2 3 4 5 6 7 8 9 : ; < = > ?",
+    "@ A B C D E F G H I J K L M N O P Q R S T U V W X Y Z [ \\ ] ^ _",
+    "` a b c d e f g h i j k l m n o p q r s t u v w x y z { | } ~ ⌂",
+    "Ç ü é â ä à å ç ê ë è ï î ì Ä Å É æ Æ ô ö ò û ù ÿ Ö Ü ¢ £ ¥ ₧ ƒ",
+    "á í ó ú ñ Ñ ª º ¿ ⌐ ¬ ½ ¼ ¡ « » ░ ▒ ▓ │ ┤ ╡ ╢ ╖ ╕ ╣ ║ ╗ ╝ ╜ ╛ ┐",
+    "└ ┴ ┬ ├ ─ ┼ ╞ ╟ ╚ ╔ ╩ ╦ ╠ ═ ╬ ╧ ╨ ╤ ╥ ╙ ╘ ╒ ╓ ╫ ╪ ┘ ┌ █ ▄ ▌ ▐ ▀",
+    "α ß Γ π Σ σ µ τ Φ Θ Ω δ ∞ φ ε ∩ ≡ ± ≥ ≤ ⌠ ⌡ ÷ ≈ ° ∙ · √ ⁿ ² ■ \u00A0",
+};
+
+bool ShowsEveryGlyph(const TmuxSession::Rows& rows) {
+  for (int row = 0; row < 8; ++row) {
+    if (rows[static_cast<std::size_t>(row)] != GlyphRows[row]) return false;
+  }
+  return true;
+}
 
 class TerminalProbe : public ::testing::Test {
  protected:
@@ -27,20 +49,8 @@ class TerminalProbe : public ::testing::Test {
 };
 
 TEST_F(TerminalProbe, EveryByteShowsAsItsCodePage437Glyph) {
-  const char* expected[] = {
-      "  ☺ ☻ ♥ ♦ ♣ ♠     ○   ♂ ♀   ♫ ☼ ► ◄ ↕ ‼ ¶ § ▬ ↨ ↑ ↓ → ← ∟ ↔ ▲ ▼",
-      "  ! \" # $ % & ' ( ) * + , - . / 0 1 2 3 4 5 6 7 8 9 : ; < = > ?",
-      "@ A B C D E F G H I J K L M N O P Q R S T U V W X Y Z [ \\ ] ^ _",
-      "` a b c d e f g h i j k l m n o p q r s t u v w x y z { | } ~ ⌂",
-      "Ç ü é â ä à å ç ê ë è ï î ì Ä Å É æ Æ ô ö ò û ù ÿ Ö Ü ¢ £ ¥ ₧ ƒ",
-      "á í ó ú ñ Ñ ª º ¿ ⌐ ¬ ½ ¼ ¡ « » ░ ▒ ▓ │ ┤ ╡ ╢ ╖ ╕ ╣ ║ ╗ ╝ ╜ ╛ ┐",
-      "└ ┴ ┬ ├ ─ ┼ ╞ ╟ ╚ ╔ ╩ ╦ ╠ ═ ╬ ╧ ╨ ╤ ╥ ╙ ╘ ╒ ╓ ╫ ╪ ┘ ┌ █ ▄ ▌ ▐ ▀",
-      "α ß Γ π Σ σ µ τ Φ Θ Ω δ ∞ φ ε ∩ ≡ ± ≥ ≤ ⌠ ⌡ ÷ ≈ ° ∙ · √ ⁿ ² ■ \u00A0",
-  };
   TmuxSession::Rows rows = session_->Screen();
-  for (int row = 0; row < 8; ++row) {
-    EXPECT_EQ(rows[static_cast<std::size_t>(row)], expected[row]) << Describe(rows);
-  }
+  EXPECT_TRUE(ShowsEveryGlyph(rows)) << Describe(rows);
 }
 
 struct KeyCase {
@@ -50,8 +60,8 @@ struct KeyCase {
   const char* codes;    // what GetKey gives, in order
 };
 
-// Through the terminal's own sequences: keypad mode, the escape delay and
-// the decoding into PC codes all take part.
+// Through the sequences tmux sends for its keys: the escape timeout and
+// the decoding into PC codes both take part.
 const KeyCase KeyCases[] = {
     {"letter", nullptr, "a", "97"},
     {"e acute", nullptr, "é", "130"},
@@ -75,6 +85,14 @@ const KeyCase KeyCases[] = {
     {"page down", "NPage", nullptr, "0 81"},
     {"insert", "IC", nullptr, "0 82"},
     {"delete", "DC", nullptr, "0 83"},
+    // Alt and a letter, which the terminal sends as Esc and the letter
+    {"alt q", "M-q", nullptr, "0 16"},
+    {"alt p", "M-p", nullptr, "0 25"},
+    {"alt a", "M-a", nullptr, "0 30"},
+    {"alt capital l", "M-L", nullptr, "0 38"},
+    {"alt z", "M-z", nullptr, "0 44"},
+    {"alt n", "M-n", nullptr, "0 49"},
+    {"alt m", "M-m", nullptr, "0 50"},
 };
 
 TEST_F(TerminalProbe, KeysGiveTheirPcCodes) {
@@ -93,6 +111,98 @@ TEST_F(TerminalProbe, KeysGiveTheirPcCodes) {
   }
   session_->Type("q");
   EXPECT_EQ(session_->WaitForExit(), 0);
+}
+
+struct SequenceCase {
+  const char* name;
+  const char* bytes;
+  const char* codes;
+};
+
+// Sequences a terminal may send whatever its terminfo entry says (this one
+// is "screen"'s).
+const SequenceCase SequenceCases[] = {
+    {"home, VT220", "\x1b[1~", "0 71"},    {"end, VT220", "\x1b[4~", "0 79"},
+    {"home, xterm", "\x1b[H", "0 71"},     {"end, xterm", "\x1b[F", "0 79"},
+    {"home, keypad mode", "\x1bOH", "0 71"}, {"end, keypad mode", "\x1bOF", "0 79"},
+    {"home, rxvt", "\x1b[7~", "0 71"},     {"insert", "\x1b[2~", "0 82"},
+    {"delete", "\x1b[3~", "0 83"},         {"page up", "\x1b[5~", "0 73"},
+    {"page down", "\x1b[6~", "0 81"},      {"up", "\x1b[A", "0 72"},
+    {"left, keypad mode", "\x1bOD", "0 75"}, {"F1, Linux console", "\x1b[[A", "0 59"},
+    {"F1, VT220", "\x1b[11~", "0 59"},     {"F5, Linux console", "\x1b[[E", "0 63"},
+};
+
+TEST_F(TerminalProbe, SequencesTerminalsCommonlySendGiveTheirKeys) {
+  int count = 0;
+  for (const SequenceCase& c : SequenceCases) {
+    SCOPED_TRACE(c.name);
+    session_->SendBytes(c.bytes);
+    std::string shown = "key " + std::to_string(++count) + ": " + c.codes;
+    ASSERT_TRUE(session_->WaitUntil(
+        [&](const TmuxSession::Rows& rows) { return rows[9] == shown; }, "\"" + shown + "\""));
+  }
+}
+
+struct OneWriteCase {
+  const char* name;
+  const char* locale;
+  const char* bytes;  // sent in one write
+  const char* codes;  // the codes of all keys, in order
+};
+
+// What the terminal sends at once decodes as a whole: a byte that is no
+// text, or an unknown sequence, takes nothing else with it.
+const OneWriteCase OneWriteCases[] = {
+    {"byte FF in UTF-8", "C.UTF-8", "\xff 36\r", "32 51 54 13"},
+    {"e acute in UTF-8", "C.UTF-8", "\xc3\xa9 36\r", "130 32 51 54 13"},
+    {"e acute in the C locale", "C", "\xc3\xa9 36\r", "32 51 54 13"},
+    {"alt x amid digits", "C.UTF-8", "12\x1bx3", "49 50 0 45 51"},
+    {"an unknown sequence amid digits", "C.UTF-8", "4\x1b[1;5A5\x1b[24~6", "52 53 54"},
+    {"keys and text", "C.UTF-8", "\x1b[1~a\x1bOF\r", "0 71 97 0 79 13"},
+};
+
+TEST(TerminalProbeOneWrite, AllOfWhatCameAtOnceCountsButWhatIsNoKey) {
+  for (const OneWriteCase& c : OneWriteCases) {
+    SCOPED_TRACE(c.name);
+    TemporaryDirectory directory;
+    TmuxSession session({"env", std::string("LC_ALL=") + c.locale, e2e::ProgramPath("terminal_probe")},
+                        directory.path());
+    ASSERT_TRUE(session.WaitForText("keys: 0"));
+    session.SendBytes(c.bytes);
+    ASSERT_TRUE(session.WaitUntil(
+        [&](const TmuxSession::Rows& rows) { return rows[10] == c.codes; },
+        std::string("\"") + c.codes + "\" on row 11"));
+  }
+}
+
+// After the terminal is given back, the reason for the stop follows the
+// report on the screen, from standard error.
+TEST(TerminalProbeStop, ShowsTheReportAndThenSaysWhatFailedOnStandardError) {
+  ShellRun run;
+  run.Start(e2e::ProgramPath("terminal_probe"));
+  ASSERT_TRUE(run.session().WaitForText("keys: 0"));
+  run.session().Type("s");
+  EXPECT_TRUE(run.EndedWith(101));
+  TmuxSession::Rows rows = run.session().Screen();
+  EXPECT_TRUE(testing_support::IsStopReport(rows[11], 101)) << Describe(rows);
+  EXPECT_EQ(rows[12], "terminal_probe: cannot write the probe's file: No space left on device")
+      << Describe(rows);
+  EXPECT_TRUE(ShowsEveryGlyph(rows)) << "the last screen stays";
+}
+
+// What another program wrote over the screen goes, text and colours.
+TEST_F(TerminalProbe, ARedrawSendsTheWholeScreenAgain) {
+  e2e::Style before = e2e::StyleAt(session_->ScreenWithColours(), 3, 1);
+  session_->Type("w");
+  ASSERT_TRUE(session_->WaitUntil(
+      [](const TmuxSession::Rows& rows) { return rows[9] == "key 1: 119"; }, "the key's code"));
+  TmuxSession::Rows rows = session_->Screen();
+  EXPECT_TRUE(ShowsEveryGlyph(rows)) << Describe(rows);
+  EXPECT_EQ(rows[11], "") << Describe(rows);
+  e2e::Style after = e2e::StyleAt(session_->ScreenWithColours(), 3, 1);
+  EXPECT_EQ(after.foreground, before.foreground);
+  EXPECT_EQ(after.bold, before.bold);
+  EXPECT_EQ(after.blinking, before.blinking);
 }
 
 TEST_F(TerminalProbe, ARefusalToneRingsTheBell) {

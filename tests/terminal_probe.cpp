@@ -5,11 +5,28 @@
 // the bytes the screen takes as control codes (BS, BEL, LF, CR) stay blank.
 // Row 10: "keys: 0" at the start, then "key N: " and the codes GetKey gave
 // for the Nth key (0 and the scan code for a key without a character).
-// "q" ends the program with status 0, "r" sounds a refusal tone.
+// Row 11: the codes of every key so far, each followed by a blank (the
+// first 79 characters of them).
+// "q" ends the program with status 0, "r" sounds a refusal tone, "s" stops
+// it with run-time error 101 and a reason for standard error, "w" writes
+// over its screen behind its back and has the screen drawn anew.
+
+#include <unistd.h>
 
 #include <string>
 
 #include "console/real_terminal.h"
+
+namespace {
+
+constexpr std::string_view StopReason = "cannot write the probe's file: No space left on device";
+
+// What another program writing to the terminal would leave: text over
+// rows 1 and 12, and the terminal left bold, blinking and in colour.
+constexpr std::string_view WrittenBehindTheBack =
+    "\x1b[1;1H\x1b[1;5;31;44mwritten over the screen\x1b[12;1Hand below it";
+
+}  // namespace
 
 int main() {
   auto terminal = console::OpenRealTerminal("terminal_probe");
@@ -23,13 +40,27 @@ int main() {
   }
   console.MoveCursor(1, 10);
   console.Write("keys: 0");
+  std::string allCodes;
   for (int count = 1;; ++count) {
     int code = console.GetKey();
     if (code == 'q') console.Exit(0);
     if (code == 'r') console.Tone(440, 50, console::ToneKind::Refusal);
+    if (code == 's') {
+      console.MoveCursor(1, 12);
+      console.Stop(101, StopReason);
+    }
+    if (code == 'w') {
+      if (write(STDOUT_FILENO, WrittenBehindTheBack.data(), WrittenBehindTheBack.size()) < 0) {
+        return 2;
+      }
+      console.RedrawScreen();
+    }
     std::string codes = std::to_string(code);
     if (code == 0) codes.append(" ").append(std::to_string(console.GetKey()));
     console.MoveCursor(1, 10);
     console.Write("key " + std::to_string(count) + ": " + codes + "          ");
+    allCodes += codes + " ";
+    console.MoveCursor(1, 11);
+    console.Write(std::string_view(allCodes).substr(0, 79));
   }
 }

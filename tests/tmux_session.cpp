@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -102,26 +103,6 @@ bool TmuxOnPath() {
   }
 }
 
-namespace {
-
-// A machine without tmux (a packager's builder, say) skips every end-to-end
-// test with the reason instead of failing it. A listener does it for every
-// test that links this helper; a skip before the test starts leaves its
-// SetUp and body unrun.
-class SkipWithoutTmux : public ::testing::EmptyTestEventListener {
-  void OnTestStart(const ::testing::TestInfo&) override {
-    static const bool available = TmuxOnPath();
-    if (!available) GTEST_SKIP() << "tmux is not on PATH; end-to-end tests need it";
-  }
-};
-
-const bool skipWithoutTmuxInstalled = [] {
-  ::testing::UnitTest::GetInstance()->listeners().Append(new SkipWithoutTmux);
-  return true;
-}();
-
-}  // namespace
-
 std::string ProgramPath(std::string_view program) {
   const char* directory = std::getenv("VELMORA_BIN_DIR");
   std::string base = directory != nullptr ? directory : VELMORA_BIN_DIR;
@@ -207,6 +188,16 @@ void TmuxSession::Type(std::string_view text) {
 
 void TmuxSession::Press(std::string_view keyName) {
   Tmux({"send-keys", "-t", SessionName, std::string(keyName)});
+}
+
+void TmuxSession::SendBytes(std::string_view bytes) {
+  std::vector<std::string> arguments = {"send-keys", "-t", SessionName, "-H"};
+  for (char byte : bytes) {
+    char hex[3];
+    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(byte));
+    arguments.emplace_back(hex);
+  }
+  Tmux(arguments);
 }
 
 TmuxSession::Rows TmuxSession::Screen() const {

@@ -32,8 +32,8 @@ namespace e2e {
 // The directory a session runs in: fresh, and removed with all it holds.
 using testing_support::TemporaryDirectory;
 
-// Whether a program named tmux is on PATH. Without it every test that links
-// this helper is skipped before it starts.
+// Whether a program named tmux is on PATH. Without it every test of a
+// program that links tests/skip_without_tmux.cpp is skipped before it starts.
 bool TmuxOnPath();
 
 // The built program of this name (velmora, breskol-exact, breskol-float).
@@ -78,6 +78,9 @@ class TmuxSession {
   // Presses keys by their tmux names: "Enter", "Escape", "BSpace", "Tab",
   // "Up", "Home", "F1", "C-c" (Ctrl-C), "C-z", "C-\\"...
   void Press(std::string_view keyName);
+  // Sends these bytes as they stand, in one write to the program (an
+  // escape sequence, a byte that is no UTF-8).
+  void SendBytes(std::string_view bytes);
   // Types a line of text and presses Enter.
   void TypeLine(std::string_view text) {
     Type(text);

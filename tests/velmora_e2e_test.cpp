@@ -2,8 +2,11 @@
 // a run, and the terminal given back in a usable state on every way out.
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <cstring>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -23,20 +26,7 @@ using e2e::TmuxOptions;
 using e2e::TmuxSession;
 using testing_support::MainMenuTexts;
 using testing_support::PlacedText;
-
-// Whether the rows show the main menu exactly, its texts moved up by
-// `shift` rows (a menu that scrolled when the program ended), every other
-// row from its first to its 25th blank.
-bool ShowsMainMenu(const TmuxSession::Rows& rows, int shift = 0) {
-  for (int row = 1 + shift; row <= 25; ++row) {
-    std::string expected;
-    for (const PlacedText& placed : MainMenuTexts) {
-      if (placed.row == row) expected = std::string(placed.column - 1, ' ') + placed.text;
-    }
-    if (rows.at(static_cast<std::size_t>(row - 1 - shift)) != expected) return false;
-  }
-  return true;
-}
+using testing_support::ShowsMainMenu;
 
 bool ShowsMainMenuNow(const TmuxSession::Rows& rows) { return ShowsMainMenu(rows); }
 
@@ -146,14 +136,24 @@ void PrintTo(const SmallTerminal& size, std::ostream* out) {
 
 class VelmoraSmallTerminal : public ::testing::TestWithParam<SmallTerminal> {};
 
+// Inside tmux the pane is the user's to resize: the program says so at
+// once, without asking the terminal to resize itself.
 TEST_P(VelmoraSmallTerminal, RefusesToStartAndSaysWhatItNeeds) {
   SmallTerminal size = GetParam();
   ShellRun run(TmuxOptions{.columns = size.columns, .rows = size.rows});
   run.Start(ProgramPath("velmora"));
   std::string refusal = "velmora: needs a terminal of at least 80x25, this one is " +
-                        std::to_string(size.columns) + "x" + std::to_string(size.rows);
+                        std::to_string(size.columns) + "x" + std::to_string(size.rows) +
+                        "; make the tmux pane larger";
   EXPECT_TRUE(run.session().WaitUntil(
-      [&](const TmuxSession::Rows& rows) { return rows[2] == refusal; },
+      [&](const TmuxSession::Rows& rows) {
+        // The line wraps at the terminal's width, from the row below the command.
+        std::string shown;
+        for (std::size_t row = 2; row < rows.size() && shown.size() < refusal.size(); ++row) {
+          shown += rows[row];
+        }
+        return shown == refusal;
+      },
       "\"" + refusal + "\" below the command"));
   EXPECT_TRUE(run.EndedWith(1));
   EXPECT_FALSE(std::filesystem::exists(run.directory() / "velmora.out"));
@@ -175,18 +175,62 @@ TEST(VelmoraStart, RefusesWhenStandardInputIsNoTerminal) {
 }
 
 // The stop comes before the menu: the report is all the screen shows, and
-// the shell's prompt comes right below it.
-TEST(VelmoraStart, StopsWithRuntimeError5WhenTheLogCannotBeCreated) {
+// once the terminal is given back one line below it says what failed; the
+// shell's prompt comes after. Nothing is written through velmora.out, and
+// a FIFO does not keep the start waiting for a reader.
+struct RefusedLog {
+  const char* description;
+  void (*prepare)(const std::filesystem::path& log);
+  const char* said;
+};
+
+void PrintTo(const RefusedLog& log, std::ostream* out) { *out << log.description; }
+
+constexpr const char* TheUsersText = "a file of the user's\r\n";
+
+class VelmoraRefusedLog : public ::testing::TestWithParam<RefusedLog> {};
+
+TEST_P(VelmoraRefusedLog, StopsWithRuntimeError5AndSaysWhy) {
   ShellRun run;
-  std::filesystem::create_directory(run.directory() / "velmora.out");
+  std::filesystem::path log = run.directory() / "velmora.out";
+  std::filesystem::path usersFile = run.directory() / "mine.txt";
+  std::ofstream(usersFile, std::ios::binary) << TheUsersText;
+  GetParam().prepare(log);
+  if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure()) return;
   run.Start(ProgramPath("velmora"));
   ASSERT_TRUE(run.session().WaitUntil(
-      [](const TmuxSession::Rows& rows) { return rows[1] == "$"; }, "the prompt below the report"));
+      [](const TmuxSession::Rows& rows) { return rows[2] == "$"; }, "the prompt below the reason"));
   TmuxSession::Rows screen = run.session().Screen();
   EXPECT_TRUE(testing_support::IsStopReport(screen[0], 5)) << Describe(screen);
-  for (std::size_t row = 2; row < screen.size(); ++row) EXPECT_EQ(screen[row], "") << Describe(screen);
+  EXPECT_EQ(screen[1], std::string("velmora: ") + GetParam().said) << Describe(screen);
+  for (std::size_t row = 3; row < screen.size(); ++row) EXPECT_EQ(screen[row], "") << Describe(screen);
   EXPECT_TRUE(run.EndedWith(5));
+  EXPECT_EQ(std::filesystem::file_size(usersFile), std::strlen(TheUsersText));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, VelmoraRefusedLog,
+    ::testing::Values(
+        RefusedLog{"ADirectory",
+                   [](const std::filesystem::path& log) { std::filesystem::create_directory(log); },
+                   "velmora.out is a directory, not a file"},
+        RefusedLog{"AFifo", [](const std::filesystem::path& log) { mkfifo(log.c_str(), 0666); },
+                   "velmora.out is a FIFO, not a file"},
+        RefusedLog{"ALinkToADevice",
+                   [](const std::filesystem::path& log) {
+                     std::filesystem::create_symlink("/dev/zero", log);
+                   },
+                   "velmora.out is a device, not a file"},
+        // Planted by another user in a folder both may write, aimed at a
+        // file of the user's.
+        RefusedLog{"AnotherUsersLink",
+                   [](const std::filesystem::path& log) {
+                     if (geteuid() != 0) GTEST_SKIP() << "only root can give a link away";
+                     std::filesystem::create_symlink("mine.txt", log);
+                     ASSERT_EQ(lchown(log.c_str(), 65534, 65534), 0);
+                   },
+                   "velmora.out is a symbolic link owned by another user, not a file"}),
+    [](const ::testing::TestParamInfo<RefusedLog>& log) { return log.param.description; });
 
 struct Ending {
   const char* name;

@@ -1,0 +1,306 @@
+#include "console/terminal_guard.h"
+
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+
+namespace console {
+
+namespace {
+
+// What a signal does while the terminal is guarded.
+enum class Response {
+  End,              // give the terminal back, end with 128 + the signal's number
+  EndUnlessRaised,  // SIGPIPE: the answer to the program's own write just lets it fail
+  Fault,            // raised by the program: give back, then as it would have
+  Suspend,          // noted for the wait for a key
+  Resize,           // noted for the wait for a key
+  Ignore,           // SIGXFSZ: the write fails with EFBIG instead
+};
+
+struct GuardedSignal {
+  int number;
+  Response response;
+};
+
+// Every signal whose default would end the program or stop it from the
+// keyboard, and the two that only change the screen or a write. The
+// real-time signals, whose numbers are known only at run time, end the
+// program too (ForEachGuardedSignal).
+constexpr GuardedSignal GuardedSignals[] = {
+    {SIGHUP, Response::End},     {SIGINT, Response::End},
+    {SIGQUIT, Response::End},    {SIGTERM, Response::End},
+    {SIGUSR1, Response::End},    {SIGUSR2, Response::End},
+    {SIGALRM, Response::End},    {SIGVTALRM, Response::End},
+    {SIGPROF, Response::End},    {SIGXCPU, Response::End},
+    {SIGIO, Response::End},      {SIGPWR, Response::End},
+    {SIGSTKFLT, Response::End},  {SIGPIPE, Response::EndUnlessRaised},
+    {SIGABRT, Response::Fault},  {SIGSEGV, Response::Fault},
+    {SIGBUS, Response::Fault},   {SIGFPE, Response::Fault},
+    {SIGILL, Response::Fault},   {SIGTRAP, Response::Fault},
+    {SIGSYS, Response::Fault},   {SIGTSTP, Response::Suspend},
+    {SIGWINCH, Response::Resize}, {SIGXFSZ, Response::Ignore},
+};
+
+template <typename Visit>
+void ForEachGuardedSignal(Visit visit) {
+  for (const GuardedSignal& guarded : GuardedSignals) visit(guarded.number, guarded.response);
+  for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) visit(number, Response::End);
+}
+
+// Bytes for the terminal, in a fixed buffer: a handler can neither allocate
+// nor rely on an object that static destruction may already have ended.
+template <std::size_t Capacity>
+struct TerminalBytes {
+  std::array<char, Capacity> data{};
+  std::size_t size = 0;
+  void Set(std::string_view bytes) {
+    size = 0;
+    for (char byte : bytes) {
+      if (size < data.size()) data[size++] = byte;
+    }
+  }
+};
+
+// What the handlers know, set before the terminal is taken.
+volatile std::sig_atomic_t terminalTaken = 0;  // the terminal is in the program's modes
+volatile std::sig_atomic_t lastUsedRow = -1;   // of the screen on it; -1 before the first
+volatile std::sig_atomic_t suspendRequested = 0;
+volatile std::sig_atomic_t resized = 0;
+struct termios shellModes;
+TerminalBytes<512> resetBytes;
+std::array<TerminalBytes<32>, ScreenRows + 1> belowRowBytes;
+TerminalModes drawingModes{};
+// The actions the guard replaced, to be put back.
+struct sigaction previousActions[NSIG];
+bool replaced[NSIG] = {};
+
+TerminalGuard* active = nullptr;
+
+template <std::size_t Capacity>
+void WriteAll(const TerminalBytes<Capacity>& bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size) {
+    ssize_t count = write(STDOUT_FILENO, bytes.data.data() + written, bytes.size - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return;  // the terminal is gone: nothing left to restore
+    written += static_cast<std::size_t>(count);
+  }
+}
+
+void WriteBelowLastRow() {
+  if (lastUsedRow >= 0) WriteAll(belowRowBytes[static_cast<std::size_t>(lastUsedRow)]);
+}
+
+// ---- The two ways back -----------------------------------------------------
+
+// From a handler: nothing but write() and tcsetattr(), which are
+// async-signal-safe, and bytes made ready when the terminal was taken; the
+// program ends right after, so ncurses never learns of it.
+void GiveBackFromHandler() {
+  if (!terminalTaken) return;
+  terminalTaken = 0;
+  WriteAll(resetBytes);
+  WriteBelowLastRow();
+  tcsetattr(STDOUT_FILENO, TCSANOW, &shellModes);
+}
+
+// At a normal end and for a suspend: the drawing code leaves its modes its
+// own way, with the signals held so no handler finds them half given back.
+void LeaveNormally() {
+  SignalHold hold;
+  if (!terminalTaken) return;
+  terminalTaken = 0;
+  drawingModes.leave();
+  WriteBelowLastRow();
+}
+
+// ---- Handlers --------------------------------------------------------------
+
+// Raised by what the program did (a fault, a write to a pipe nobody reads:
+// the kernel reports that one as sent by the program itself) or by the
+// program (abort), rather than sent from outside.
+bool RaisedByTheProgram(const siginfo_t* info) {
+  return info != nullptr && (info->si_code > 0 || info->si_pid == getpid());
+}
+
+extern "C" [[noreturn]] void EndOnSignal(int number, siginfo_t*, void*) {
+  GiveBackFromHandler();
+  _exit(128 + number);
+}
+
+extern "C" void EndUnlessRaised(int number, siginfo_t* info, void* context) {
+  // The write that raised it fails with EPIPE, which the program reports.
+  if (RaisedByTheProgram(info)) return;
+  EndOnSignal(number, info, context);
+}
+
+extern "C" void GiveBackOnFault(int number, siginfo_t* info, void* context) {
+  if (!RaisedByTheProgram(info)) EndOnSignal(number, info, context);
+  int savedErrno = errno;
+  GiveBackFromHandler();
+  sigaction(number, &previousActions[number], nullptr);
+  // A fault of an instruction comes again when the instruction runs again,
+  // and meets the previous action (a core dump, a sanitizer's report) with
+  // its own details; the rest (abort) is raised again for it.
+  bool comesAgain = info->si_code > 0 && (number == SIGSEGV || number == SIGBUS ||
+                                          number == SIGFPE || number == SIGILL);
+  if (!comesAgain) raise(number);
+  errno = savedErrno;
+}
+
+extern "C" void NoteSuspend(int) { suspendRequested = 1; }
+extern "C" void NoteResize(int) { resized = 1; }
+
+const sigset_t& HeldSignals() {
+  static const sigset_t held = [] {
+    sigset_t set;
+    sigemptyset(&set);
+    ForEachGuardedSignal([&](int number, Response response) {
+      if (response != Response::Fault && response != Response::Ignore) sigaddset(&set, number);
+    });
+    return set;
+  }();
+  return held;
+}
+
+struct sigaction ActionFor(Response response) {
+  struct sigaction action{};
+  action.sa_mask = HeldSignals();
+  action.sa_flags = SA_SIGINFO;
+  switch (response) {
+    case Response::End: action.sa_sigaction = EndOnSignal; break;
+    case Response::EndUnlessRaised: action.sa_sigaction = EndUnlessRaised; break;
+    // On a stack of its own: a fault may come from a stack that ran out.
+    case Response::Fault:
+      action.sa_sigaction = GiveBackOnFault;
+      action.sa_flags |= SA_ONSTACK;
+      break;
+    // The wait for a key wakes up anyway (poll is never restarted); other
+    // calls go on.
+    case Response::Suspend:
+      action.sa_flags = SA_RESTART;
+      action.sa_handler = NoteSuspend;
+      break;
+    case Response::Resize:
+      action.sa_flags = SA_RESTART;
+      action.sa_handler = NoteResize;
+      break;
+    case Response::Ignore:
+      action.sa_flags = 0;
+      action.sa_handler = SIG_IGN;
+      break;
+  }
+  return action;
+}
+
+bool StartedIgnored(const struct sigaction& action) {
+  return (action.sa_flags & SA_SIGINFO) == 0 && action.sa_handler == SIG_IGN;
+}
+
+// ---- Taking the signals and giving them back -------------------------------
+
+void TakeSignals() {
+  ForEachGuardedSignal([](int number, Response response) {
+    struct sigaction previous;
+    if (sigaction(number, nullptr, &previous) != 0) return;
+    if (StartedIgnored(previous) && response != Response::Ignore) return;
+    struct sigaction ours = ActionFor(response);
+    if (sigaction(number, &ours, nullptr) != 0) return;
+    previousActions[number] = previous;
+    replaced[number] = true;
+  });
+}
+
+void GiveSignalsBack() {
+  ForEachGuardedSignal([](int number, Response) {
+    if (!replaced[number]) return;
+    sigaction(number, &previousActions[number], nullptr);
+    replaced[number] = false;
+  });
+}
+
+// A stack for the fault handler, unless one is set up already (a
+// sanitizer's).
+void ProvideSignalStack() {
+  static std::array<char, 64 * 1024> stack;
+  stack_t current;
+  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0) return;
+  stack_t ours{};
+  ours.ss_sp = stack.data();
+  ours.ss_size = stack.size();
+  sigaltstack(&ours, nullptr);
+}
+
+void GiveBackAtExit() {
+  if (active != nullptr) active->GiveBack();
+}
+
+}  // namespace
+
+SignalHold::SignalHold() { sigprocmask(SIG_BLOCK, &HeldSignals(), &previous_); }
+
+TerminalGuard::TerminalGuard() {
+  active = this;
+  if (tcgetattr(STDOUT_FILENO, &shellModes) != 0) shellModes = {};
+  ProvideSignalStack();
+  TakeSignals();
+  static bool atExitSet = false;
+  if (!atExitSet) atExitSet = std::atexit(GiveBackAtExit) == 0;
+}
+
+void TerminalGuard::Taken(TerminalModes modes, std::string_view reset,
+                          const BelowRowBytes& belowRow) {
+  SignalHold hold;
+  drawingModes = modes;
+  resetBytes.Set(reset);
+  for (std::size_t row = 0; row < belowRow.size(); ++row) belowRowBytes[row].Set(belowRow[row]);
+  terminalTaken = 1;
+}
+
+void TerminalGuard::Shown(int row) { lastUsedRow = row; }
+
+void TerminalGuard::GiveBack() {
+  if (givenBack_) return;
+  givenBack_ = true;
+  LeaveNormally();
+  {
+    // A signal that comes meanwhile meets its previous action, once the
+    // terminal is back.
+    SignalHold hold;
+    GiveSignalsBack();
+  }
+  lastUsedRow = -1;
+  if (active == this) active = nullptr;
+}
+
+bool TerminalGuard::SuspendRequested() {
+  if (!suspendRequested) return false;
+  suspendRequested = 0;
+  return true;
+}
+
+void TerminalGuard::Suspend() {
+  if (givenBack_) return;
+  LeaveNormally();
+  struct sigaction stop{};
+  stop.sa_handler = SIG_DFL;
+  sigaction(SIGTSTP, &stop, nullptr);
+  raise(SIGTSTP);  // the program stops here until it is continued
+  struct sigaction note = ActionFor(Response::Suspend);
+  sigaction(SIGTSTP, &note, nullptr);
+  SignalHold hold;
+  drawingModes.retake();
+  terminalTaken = 1;
+}
+
+bool TerminalGuard::Resized() {
+  if (!resized) return false;
+  resized = 0;
+  return true;
+}
+
+}  // namespace console

@@ -1,0 +1,179 @@
+// The guard's signals in a process of their own each (death tests): a
+// handler that ends the program cannot be watched from inside it. Giving a
+// real terminal back is seen from outside, in the end-to-end tests.
+
+#include "console/terminal_guard.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "tests/temp_dir.h"
+
+namespace console {
+namespace {
+
+// As `kill` from a shell would send it: from another process. Once this
+// returns the signal is on its way, or ignored.
+void SendFromAnotherProcess(int signalNumber) {
+  pid_t target = getpid();
+  pid_t sender = fork();
+  if (sender == 0) {
+    kill(target, signalNumber);
+    _exit(0);
+  }
+  while (waitpid(sender, nullptr, 0) < 0 && errno == EINTR) {
+  }
+}
+
+[[noreturn]] void WaitForTheEnd() {
+  for (;;) pause();
+}
+
+struct EndingSignal {
+  const char* name;
+  int number;
+};
+
+TEST(TerminalGuardDeathTest, EverySignalThatWouldEndTheProgramEndsItWith128PlusItsNumber) {
+  const EndingSignal signals[] = {
+      {"HUP", SIGHUP},       {"INT", SIGINT},       {"QUIT", SIGQUIT},   {"TERM", SIGTERM},
+      {"PIPE", SIGPIPE},     {"USR1", SIGUSR1},     {"USR2", SIGUSR2},   {"ALRM", SIGALRM},
+      {"VTALRM", SIGVTALRM}, {"PROF", SIGPROF},     {"XCPU", SIGXCPU},   {"IO", SIGIO},
+      {"PWR", SIGPWR},       {"STKFLT", SIGSTKFLT}, {"ABRT", SIGABRT},   {"SEGV", SIGSEGV},
+      {"BUS", SIGBUS},       {"FPE", SIGFPE},       {"ILL", SIGILL},     {"TRAP", SIGTRAP},
+      {"SYS", SIGSYS},       {"RTMIN", SIGRTMIN},   {"RTMAX", SIGRTMAX},
+  };
+  for (const EndingSignal& signal : signals) {
+    SCOPED_TRACE(signal.name);
+    EXPECT_EXIT(
+        {
+          TerminalGuard guard;
+          SendFromAnotherProcess(signal.number);
+          WaitForTheEnd();
+        },
+        ::testing::ExitedWithCode(128 + signal.number), "");
+  }
+}
+
+// A failed assertion still dumps its core, after the terminal is back.
+TEST(TerminalGuardDeathTest, AnAbortOfTheProgramsOwnTakesItsUsualCourse) {
+  EXPECT_EXIT(
+      {
+        TerminalGuard guard;
+        std::abort();
+      },
+      ::testing::KilledBySignal(SIGABRT), "");
+}
+
+// Each ends its process: status 0 when the writes failed as they should.
+[[noreturn]] void WriteToAPipeNobodyReads() {
+  TerminalGuard guard;
+  int ends[2];
+  if (pipe(ends) != 0) _exit(2);
+  close(ends[0]);
+  bool failed = write(ends[1], "x", 1) < 0 && errno == EPIPE;
+  // Blocked around the write, as a save does: it comes on unblocking.
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &previous);
+  bool failedBlocked = write(ends[1], "x", 1) < 0 && errno == EPIPE;
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  _exit(failed && failedBlocked ? 0 : 1);
+}
+
+[[noreturn]] void WritePastTheFileSizeLimit(const std::string& path) {
+  TerminalGuard guard;
+  struct rlimit limit {};
+  limit.rlim_cur = limit.rlim_max = 16;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  char bytes[32] = {};
+  bool partly = write(file, bytes, sizeof bytes) == 16;
+  bool failed = write(file, bytes, sizeof bytes) < 0 && errno == EFBIG;
+  _exit(partly && failed ? 0 : 1);
+}
+
+[[noreturn]] void SendWhileBlocked(int signalNumber) {
+  TerminalGuard guard;
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &previous);
+  SendFromAnotherProcess(signalNumber);
+  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  WaitForTheEnd();
+}
+
+TEST(TerminalGuardDeathTest, AWriteToAPipeNobodyReadsFailsWithEpipeAndTheProgramGoesOn) {
+  EXPECT_EXIT(WriteToAPipeNobodyReads(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST(TerminalGuardDeathTest, ASignalBlockedMeanwhileEndsTheProgramWhenUnblocked) {
+  EXPECT_EXIT(SendWhileBlocked(SIGTERM), ::testing::ExitedWithCode(128 + SIGTERM), "");
+}
+
+TEST(TerminalGuardDeathTest, AWritePastTheFileSizeLimitFailsWithEfbig) {
+  testing_support::TemporaryDirectory directory;
+  EXPECT_EXIT(WritePastTheFileSizeLimit((directory.path() / "file").string()),
+              ::testing::ExitedWithCode(0), "");
+}
+
+TEST(TerminalGuardDeathTest, ASignalIgnoredAtTheStartStaysIgnored) {
+  EXPECT_EXIT(
+      {
+        signal(SIGHUP, SIG_IGN);  // as nohup starts a program
+        TerminalGuard guard;
+        SendFromAnotherProcess(SIGHUP);
+        _exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(TerminalGuard, NotesSuspendAndResizeForTheWaitForAKey) {
+  TerminalGuard guard;
+  EXPECT_FALSE(guard.SuspendRequested());
+  EXPECT_FALSE(guard.Resized());
+  SendFromAnotherProcess(SIGTSTP);
+  SendFromAnotherProcess(SIGWINCH);
+  EXPECT_TRUE(guard.SuspendRequested());
+  EXPECT_FALSE(guard.SuspendRequested()) << "a note is taken once";
+  EXPECT_TRUE(guard.Resized());
+  EXPECT_FALSE(guard.Resized());
+}
+
+extern "C" void SomeoneElsesHandler(int) {}
+
+struct sigaction ActionOf(int signalNumber) {
+  struct sigaction action{};
+  sigaction(signalNumber, nullptr, &action);
+  return action;
+}
+
+TEST(TerminalGuard, PutsEveryActionItReplacedBackWhenItGivesTheTerminalBack) {
+  struct sigaction theirs{};
+  theirs.sa_handler = SomeoneElsesHandler;
+  struct sigaction saved;
+  sigaction(SIGUSR1, &theirs, &saved);
+  {
+    TerminalGuard guard;
+    EXPECT_EQ(ActionOf(SIGXFSZ).sa_handler, SIG_IGN);
+    EXPECT_NE(ActionOf(SIGUSR1).sa_handler, SomeoneElsesHandler);
+    EXPECT_NE(ActionOf(SIGTERM).sa_handler, SIG_DFL);
+    guard.GiveBack();
+    EXPECT_EQ(ActionOf(SIGXFSZ).sa_handler, SIG_DFL);
+    EXPECT_EQ(ActionOf(SIGUSR1).sa_handler, SomeoneElsesHandler);
+    EXPECT_EQ(ActionOf(SIGTERM).sa_handler, SIG_DFL);
+    EXPECT_EQ(ActionOf(SIGRTMIN).sa_handler, SIG_DFL);
+  }
+  sigaction(SIGUSR1, &saved, nullptr);
+}
+
+}  // namespace
+}  // namespace console

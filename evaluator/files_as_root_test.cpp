@@ -1,0 +1,272 @@
+// Saved values and the results log where only root can set the scene:
+// files that belong to another user (root prepares its own folders, files of
+// other users, a planted link, and velmora then runs as the ordinary user
+// nobody would, in a child process), and a system without /proc. Skipped
+// unless the tests run as root.
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "console/scripted_terminal.h"
+#include "evaluator/velmora.h"
+#include "tests/temp_dir.h"
+#include "tests/unprivileged.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::NobodyGroup;
+using testing_support::NobodyUser;
+using testing_support::RunAsNobody;
+
+constexpr uid_t AnotherUser = 4242;  // neither root nor nobody
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes, uid_t owner, mode_t mode) {
+  std::ofstream(path, std::ios::binary) << bytes;
+  ASSERT_EQ(chown(path.c_str(), owner, owner), 0);
+  ASSERT_EQ(chmod(path.c_str(), mode), 0);
+}
+
+struct stat StatOf(const fs::path& path) {
+  struct stat file {};
+  lstat(path.c_str(), &file);
+  return file;
+}
+
+mode_t ProcessUmask() {
+  mode_t mask = umask(0);
+  umask(mask);
+  return mask;
+}
+
+// The sixteen lines of the values a run starts with.
+std::string StartLines() {
+  std::string lines;
+  for (int item = 0; item < 8; ++item) lines += "?\r\n";
+  for (int item = 0; item < 8; ++item) lines += "???\r\n";
+  return lines;
+}
+
+// Saves the start values under `name` on a scripted console; 0 when it was
+// saved, 1 when it was refused.
+int SaveStartValues(const std::string& name) {
+  console::ScriptedTerminal terminal;
+  console::Console console(terminal);
+  velmora::ProgramState state;
+  for (auto& variable : state.Variables) variable = "?";
+  for (auto& formula : state.Formulas) formula = "???";
+  terminal.Type(name + "\r");
+  velmora::SaveValues(console, state);
+  return terminal.Tones().empty() ? 0 : 1;
+}
+
+class RootTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can set the scene";
+    ASSERT_EQ(chmod(top.path().c_str(), 0755), 0);  // nobody may look in
+  }
+
+  testing_support::TemporaryDirectory top;
+};
+
+// Saving over a file the user may write, where the file cannot be replaced
+// without changing it (a folder of root's, another user's file in a sticky
+// folder), writes it in place: its owner, mode and hard links stay.
+struct ForeignFile {
+  const char* description;
+  mode_t folderMode;  // the folder belongs to root
+  uid_t fileOwner;
+  bool secondLink;
+  bool savedAsNobody;  // else root saves, and may replace it keeping its owner
+};
+
+void PrintTo(const ForeignFile& file, std::ostream* out) { *out << file.description; }
+
+class ForeignFileTest : public RootTest, public ::testing::WithParamInterface<ForeignFile> {};
+
+TEST_P(ForeignFileTest, IsSavedAndKeepsItsOwnerModeAndLinks) {
+  const ForeignFile& file = GetParam();
+  fs::path folder = top.path() / "shared";
+  fs::path values = folder / "values.txt";
+  fs::create_directory(folder);
+  ASSERT_EQ(chmod(folder.c_str(), file.folderMode), 0);
+  ASSERT_NO_FATAL_FAILURE(WriteFile(values, "old\r\n", file.fileOwner, 0666));
+  if (file.secondLink) fs::create_hard_link(values, folder / "link.txt");
+  struct stat before = StatOf(values);
+
+  int saved = file.savedAsNobody ? RunAsNobody([&] { return SaveStartValues(values.string()); })
+                                 : SaveStartValues(values.string());
+  EXPECT_EQ(saved, 0) << "the save was refused";
+  EXPECT_EQ(ReadBytes(values), StartLines());
+  struct stat after = StatOf(values);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_nlink, before.st_nlink);
+  if (file.secondLink) {
+    EXPECT_EQ(ReadBytes(folder / "link.txt"), StartLines());
+  }
+  std::size_t names = file.secondLink ? 2 : 1;
+  EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {})), names)
+      << "nothing is left beside the file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ForeignFileTest,
+    ::testing::Values(ForeignFile{"RootsFileInRootsFolder", 0755, 0, false, true},
+                      ForeignFile{"RootsLinkedFileInRootsFolder", 0755, 0, true, true},
+                      ForeignFile{"AnotherUsersFileInAStickyFolder", 01777, AnotherUser, false,
+                                  true},
+                      ForeignFile{"RootReplacesAnotherUsersFile", 0755, NobodyUser, false, false}),
+    [](const ::testing::TestParamInfo<ForeignFile>& file) { return file.param.description; });
+
+// Another user plants velmora.out as a link to a file of nobody's in a
+// folder both may write: neither the start nor an append may write through it.
+class PlantedLinkTest : public RootTest {
+ protected:
+  void SetUp() override {
+    RootTest::SetUp();
+    if (IsSkipped()) return;
+    fs::create_directory(folder);
+    ASSERT_EQ(chmod(folder.c_str(), 01777), 0);
+    ASSERT_NO_FATAL_FAILURE(WriteFile(victim, VictimText, NobodyUser, 0644));
+    fs::create_symlink(victim, folder / "velmora.out");  // root's link
+  }
+
+  static constexpr const char* VictimText = "a file of the user's\r\n";
+  fs::path folder = top.path() / "shared";
+  fs::path victim = top.path() / "victim.txt";
+};
+
+TEST_F(PlantedLinkTest, StopsTheStartAndSaysWhy) {
+  int stopped = RunAsNobody([&] {
+    if (chdir(folder.c_str()) != 0) return 2;
+    console::ScriptedTerminal terminal;
+    console::Console console(terminal);
+    velmora::ProgramState state;
+    try {
+      velmora::StartUp(console, state);
+    } catch (const console::ProgramExit& exit) {
+      std::fprintf(stderr, "stopped with %d: %s\n", exit.status, exit.reason.c_str());
+      return exit.status == 5 &&
+                     exit.reason == "velmora.out is a symbolic link owned by another user, not a file"
+                 ? 0
+                 : 1;
+    }
+    return 1;
+  });
+  EXPECT_EQ(stopped, 0);
+  EXPECT_EQ(ReadBytes(victim), VictimText);
+}
+
+TEST_F(PlantedLinkTest, RefusesAnAppend) {
+  int refused = RunAsNobody([&] {
+    if (chdir(folder.c_str()) != 0) return 2;
+    console::ScriptedTerminal terminal;
+    console::Console console(terminal);
+    velmora::ProgramState state;
+    state.Formulas[0] = "A";
+    state.Variables[0] = "2";
+    terminal.Type("1yn");
+    velmora::EvaluateFormulas(console, state);
+    std::string row = terminal.ScreensAtKeys().at(2).Row(22);
+    std::fprintf(stderr, "row 22: %s\n", row.c_str());
+    return row.rfind("RESULTS LOG velmora.out CANNOT BE WRITTEN!", 0) == 0 ? 0 : 1;
+  });
+  EXPECT_EQ(refused, 0);
+  EXPECT_EQ(ReadBytes(victim), VictimText);
+}
+
+// Without /proc an unnamed new file could not be given its name, so a save
+// goes through a named one beside the file; it still leaves nothing behind,
+// keeps the old file's mode and loses nothing when it fails.
+struct WithoutProc {
+  const char* description;
+  bool oldFile;       // values.txt holds "old" (mode 0640) before the save
+  rlim_t sizeLimit;   // 0 for none
+};
+
+void PrintTo(const WithoutProc& save, std::ostream* out) { *out << save.description; }
+
+class WithoutProcTest : public RootTest, public ::testing::WithParamInterface<WithoutProc> {};
+
+// Runs `work` in a child process that sees no /proc; what it returned, or
+// -1 when the child could not hide /proc or did not end normally.
+int RunWithoutProc(const std::function<int()>& work) {
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    bool hidden = unshare(CLONE_NEWNS) == 0 &&
+                  mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                  umount2("/proc", MNT_DETACH) == 0 && access("/proc/self/fd", F_OK) != 0;
+    _exit(hidden ? work() : 255);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
+
+TEST_P(WithoutProcTest, SavesThroughANamedFileAndLeavesNothingBehind) {
+  const WithoutProc& save = GetParam();
+  fs::path values = top.path() / "values.txt";
+  if (save.oldFile) {
+    ASSERT_NO_FATAL_FAILURE(WriteFile(values, "old\r\n", 0, 0640));
+  }
+  bool fits = save.sizeLimit == 0;
+
+  int refused = RunWithoutProc([&] {
+    if (save.sizeLimit != 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{save.sizeLimit, save.sizeLimit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    return SaveStartValues(values.string());
+  });
+  ASSERT_NE(refused, -1) << "/proc could not be hidden";
+  EXPECT_EQ(refused, fits ? 0 : 1);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(top.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  bool present = save.oldFile || fits;
+  EXPECT_EQ(names, present ? std::vector<std::string>{"values.txt"} : std::vector<std::string>{});
+  if (!present) return;
+  EXPECT_EQ(ReadBytes(values), fits ? StartLines() : "old\r\n");
+  mode_t mode = StatOf(values).st_mode & 07777;
+  if (save.oldFile) {
+    EXPECT_EQ(mode, 0640u);
+  } else {
+    EXPECT_EQ(mode, 0666u & ~ProcessUmask());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, WithoutProcTest,
+    ::testing::Values(WithoutProc{"ANewFile", false, 0}, WithoutProc{"OverAnOldFile", true, 0},
+                      WithoutProc{"ANewFileThatDoesNotFit", false, 20},
+                      WithoutProc{"OverAnOldFileThatDoesNotFit", true, 20}),
+    [](const ::testing::TestParamInfo<WithoutProc>& save) { return save.param.description; });
+
+}  // namespace
