@@ -1,91 +1,212 @@
-// Timing of each decarith operation on full-length operands, in each edition.
+// Timing of each decarith operation on full-length operands, in each edition,
+// beside GMP doing the same job text in and text out (bench/gmp_peer.h).
+//
+// The jobs are one table. `--jobs_out=FILE` writes it and exits: one line per
+// job with its name, the limb edition's result and the job as a
+// decarith-probe line, so that the timing of Python's decimal
+// (bench/python_decimal_bench.py) runs on the very same operands and checks
+// its results against the library's. Before anything is timed every peer's
+// result is compared with the limb edition's: a job that fails, or a peer
+// that answers otherwise, is reported as an error instead of a time.
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
+#include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "bench/gmp_peer.h"
 #include "decimal/decarith.h"
 
 namespace {
 
 using decarith::Edition;
 
-// A digit text of `count` digits led by `lead`, the rest a fixed spread of digits.
-ShortText Digits(std::size_t count, char lead) {
+enum class Operation { Plus, Minus, Times, Divide, Fac, Square, Root };
+
+struct Job {
+  std::string name;
+  Operation operation;
+  ShortText first;
+  ShortText second;
+  bool integerOnly = false;
+};
+
+// A digit text of `count` digits led by `lead`, the rest a fixed spread of
+// digits (a second spread gives a partner whose digits differ all along).
+ShortText Digits(std::size_t count, char lead, std::size_t step = 7) {
   std::string digits(1, lead);
-  for (std::size_t i = 1; i < count; ++i) digits += static_cast<char>('0' + (i * 7 + 3) % 10);
+  for (std::size_t i = 1; i < count; ++i) digits += static_cast<char>('0' + (i * step + 3) % 10);
   return ShortText(digits);
 }
 
-template <Edition E>
-void Plus255Digits(benchmark::State& state) {
-  const ShortText first = Digits(255, '3'), second = Digits(255, '4');
-  for (auto _ : state) benchmark::DoNotOptimize(decarith::PLUS<E>(first, second, false));
+// Full-length operands: sums of 255 digits, products and squares of 254,
+// quotients cut at 255 characters, roots of 126 or 127 digits.
+const std::vector<Job>& Jobs() {
+  static const std::vector<Job> jobs = {
+      {"Plus255Digits", Operation::Plus, Digits(255, '3'), Digits(255, '4')},
+      {"Minus255Digits", Operation::Minus, Digits(255, '4'), Digits(255, '3', 3)},
+      {"Times127By127Digits", Operation::Times, Digits(127, '8'), Digits(127, '9')},
+      {"DivideOneByThree", Operation::Divide, "1", "3"},
+      {"DivideTwentyTwoBySeven", Operation::Divide, "22", "7"},
+      {"Divide250By125Digits", Operation::Divide, Digits(250, '9'), Digits(125, '3')},
+      {"Divide250By125DigitsIntegerOnly", Operation::Divide, Digits(250, '9'), Digits(125, '3'),
+       true},
+      {"Divide250By4Digits", Operation::Divide, Digits(250, '9'), "7919"},
+      {"Divide250By4DigitsIntegerOnly", Operation::Divide, Digits(250, '9'), "7919", true},
+      {"Factorial145", Operation::Fac, "145", ""},
+      {"Square127Digits", Operation::Square, Digits(127, '8'), ""},
+      {"RootOfTwo", Operation::Root, "2", ""},
+      {"RootOf123_456", Operation::Root, "123.456", ""},
+      {"RootOf253DigitInteger", Operation::Root, Digits(253, '5'), ""},
+  };
+  return jobs;
 }
+
+enum class Peer { Limb, Digit, Gmp };
 
 template <Edition E>
-void Minus255Digits(benchmark::State& state) {
-  const ShortText first = Digits(255, '3'), second = Digits(255, '4');
-  for (auto _ : state) benchmark::DoNotOptimize(decarith::MINUS<E>(first, second, false));
+std::optional<ShortText> RunEdition(const Job& job) {
+  switch (job.operation) {
+    case Operation::Plus: return decarith::PLUS<E>(job.first, job.second, false);
+    case Operation::Minus: return decarith::MINUS<E>(job.first, job.second, false);
+    case Operation::Times: return decarith::TIMES<E>(job.first, job.second, false);
+    case Operation::Divide:
+      return decarith::DIVIDE<E>(job.first, job.second, false, job.integerOnly);
+    case Operation::Fac: return decarith::FAC<E>(job.first);
+    case Operation::Square:
+      if constexpr (E == Edition::Limb) return decarith::SQUARE(job.first);
+      break;
+    case Operation::Root:
+      if constexpr (E == Edition::Limb) return decarith::ROOT(job.first);
+      break;
+  }
+  return std::nullopt;
 }
 
-template <Edition E>
-void Times127By127Digits(benchmark::State& state) {
-  const ShortText first = Digits(127, '8'), second = Digits(127, '9');
-  for (auto _ : state) benchmark::DoNotOptimize(decarith::TIMES<E>(first, second, false));
+std::optional<ShortText> RunGmp(const Job& job) {
+  switch (job.operation) {
+    case Operation::Plus: return gmp_peer::Plus(job.first, job.second);
+    case Operation::Minus: return gmp_peer::Minus(job.first, job.second);
+    case Operation::Times: return gmp_peer::Times(job.first, job.second);
+    case Operation::Divide: return gmp_peer::Divide(job.first, job.second, job.integerOnly);
+    case Operation::Fac: return gmp_peer::Factorial(job.first);
+    case Operation::Square: return gmp_peer::Square(job.first);
+    case Operation::Root: return gmp_peer::Root(job.first);
+  }
+  return std::nullopt;
 }
 
-template <Edition E>
-void DivideOneByThree(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(decarith::DIVIDE<E>("1", "3", false, false));
+// The job done once by the peer; nothing where the peer lacks the operation.
+std::optional<ShortText> Run(Peer peer, const Job& job) {
+  switch (peer) {
+    case Peer::Limb: return RunEdition<Edition::Limb>(job);
+    case Peer::Digit: return RunEdition<Edition::Digit>(job);
+    case Peer::Gmp: return RunGmp(job);
+  }
+  return std::nullopt;
 }
 
-template <Edition E>
-void DivideTwentyTwoBySeven(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(decarith::DIVIDE<E>("22", "7", false, false));
+std::string_view PeerName(Peer peer) {
+  switch (peer) {
+    case Peer::Limb: return "limb";
+    case Peer::Digit: return "digit";
+    case Peer::Gmp: return "gmp";
+  }
+  return "";
 }
 
-template <Edition E>
-void Divide250By125Digits(benchmark::State& state) {
-  const ShortText dividend = Digits(250, '9'), divisor = Digits(125, '3');
-  for (auto _ : state)
-    benchmark::DoNotOptimize(decarith::DIVIDE<E>(dividend, divisor, false, false));
+// The job as a decarith-probe line, in the limb edition.
+std::string ProbeLine(const Job& job) {
+  static constexpr std::string_view Names[] = {"PLUS", "MINUS", "TIMES", "DIVIDE",
+                                               "FAC",  "SQUARE", "ROOT"};
+  std::string line = "limb\t";
+  line += Names[static_cast<int>(job.operation)];
+  line += '\t';
+  line += job.first.view();
+  switch (job.operation) {
+    case Operation::Plus:
+    case Operation::Minus:
+    case Operation::Times:
+      line += '\t';
+      line += job.second.view();
+      line += "\tfalse";
+      break;
+    case Operation::Divide:
+      line += '\t';
+      line += job.second.view();
+      line += job.integerOnly ? "\tfalse\ttrue" : "\tfalse\tfalse";
+      break;
+    default: break;
+  }
+  return line;
 }
 
-template <Edition E>
-void Factorial145(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(decarith::FAC<E>("145"));
+bool WriteJobs(const std::string& path) {
+  std::ofstream file(path);
+  for (const Job& job : Jobs()) {
+    file << job.name << '\t' << Run(Peer::Limb, job)->view() << '\t' << ProbeLine(job) << '\n';
+  }
+  file.close();
+  if (!file) std::cerr << "decarith_bench: cannot write " << path << '\n';
+  return static_cast<bool>(file);
 }
 
-void RootOfTwo(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(decarith::ROOT("2"));
+// Enough of a result to tell two apart in a report line.
+std::string Beginning(const ShortText& result) {
+  std::string text(result.view().substr(0, 24));
+  if (result.size() > text.size()) text += "... (" + std::to_string(result.size()) + " characters)";
+  return text;
 }
 
-void RootOf123_456(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(decarith::ROOT("123.456"));
+void RegisterJobs() {
+  for (const Job& job : Jobs()) {
+    const ShortText expected = *Run(Peer::Limb, job);
+    for (Peer peer : {Peer::Limb, Peer::Digit, Peer::Gmp}) {
+      std::optional<ShortText> result = Run(peer, job);
+      if (!result) continue;
+      std::string error;
+      if (expected == decarith::Bad) {
+        error = "the job fails: the limb edition answers bad";
+      } else if (*result != expected) {
+        error = "answers " + Beginning(*result) + " where the limb edition answers " +
+                Beginning(expected);
+      }
+      std::string name = job.name + "/" + std::string(PeerName(peer));
+      benchmark::RegisterBenchmark(name.c_str(),
+                                   [&job, peer, error](benchmark::State& state) {
+                                     if (!error.empty()) state.SkipWithError(error.c_str());
+                                     for (auto _ : state) benchmark::DoNotOptimize(Run(peer, job));
+                                   })
+          ->Unit(benchmark::kMicrosecond);
+    }
+  }
 }
-
-void RootOf253DigitInteger(benchmark::State& state) {
-  const ShortText radicand = Digits(253, '5');
-  for (auto _ : state) benchmark::DoNotOptimize(decarith::ROOT(radicand));
-}
-
-BENCHMARK_TEMPLATE(Plus255Digits, Edition::Limb);
-BENCHMARK_TEMPLATE(Plus255Digits, Edition::Digit);
-BENCHMARK_TEMPLATE(Minus255Digits, Edition::Limb);
-BENCHMARK_TEMPLATE(Minus255Digits, Edition::Digit);
-BENCHMARK_TEMPLATE(Times127By127Digits, Edition::Limb);
-BENCHMARK_TEMPLATE(Times127By127Digits, Edition::Digit);
-BENCHMARK_TEMPLATE(DivideOneByThree, Edition::Limb);
-BENCHMARK_TEMPLATE(DivideOneByThree, Edition::Digit);
-BENCHMARK_TEMPLATE(DivideTwentyTwoBySeven, Edition::Limb);
-BENCHMARK_TEMPLATE(DivideTwentyTwoBySeven, Edition::Digit);
-BENCHMARK_TEMPLATE(Divide250By125Digits, Edition::Limb);
-BENCHMARK_TEMPLATE(Divide250By125Digits, Edition::Digit);
-BENCHMARK_TEMPLATE(Factorial145, Edition::Limb);
-BENCHMARK_TEMPLATE(Factorial145, Edition::Digit);
-BENCHMARK(RootOfTwo);
-BENCHMARK(RootOf123_456);
-BENCHMARK(RootOf253DigitInteger);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view jobsOption = "--jobs_out=";
+  std::string jobsPath;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view argument = argv[i];
+    if (argument.starts_with(jobsOption)) {
+      jobsPath = argument.substr(jobsOption.size());
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  if (!jobsPath.empty()) return WriteJobs(jobsPath) ? 0 : 1;
+
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RegisterJobs();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
