@@ -25,7 +25,8 @@ std::string_view EditionName(Edition edition) {
 }
 
 bool HasOperation(Edition edition, Operation operation) {
-  return edition == Edition::Limb || (operation != Operation::Square && operation != Operation::Root);
+  return edition == Edition::Limb ||
+         (operation != Operation::Square && operation != Operation::Root);
 }
 
 namespace {
@@ -185,7 +186,7 @@ std::string CallMaker::Number(std::size_t length) {
   }
   std::string text = Digits(point == std::string::npos ? rest : rest - 1);
   if (point != std::string::npos) text.insert(point, 1, '.');
-  return negative ? "-" + text : text;
+  return negative ? std::string("-").append(text) : text;
 }
 
 std::string CallMaker::NonNumber() {
@@ -229,7 +230,7 @@ std::string CallMaker::Partner(const std::string& first, Operation operation) {
     case 0: return first;
     case 1:
       if (first.starts_with('-')) return first.substr(1);
-      return ("-" + first).substr(0, ShortText::Capacity);
+      return std::string("-").append(first).substr(0, ShortText::Capacity);
     case 2: {  // one digit apart
       std::string near = first;
       auto last = near.find_last_of("0123456789");
@@ -252,8 +253,9 @@ std::string CallMaker::Divisor(const std::string& dividend) {
     case 0: case 1: case 2: return Number(Between(1, 4));  // short: long quotients
     case 3: return Number(Between(2, 18));                 // about one word
     case 4: {  // a long fraction: the most scaling passes
-      std::string text = "." + std::string(Between(0, 253), '0') + static_cast<char>('1' + Below(9));
-      return OneIn(2) ? text : ("-" + text).substr(0, ShortText::Capacity);
+      std::string text = std::string(".").append(Between(0, 253), '0');
+      text += static_cast<char>('1' + Below(9));
+      return OneIn(2) ? text : std::string("-").append(text).substr(0, ShortText::Capacity);
     }
     case 5: return Number(Between(250, 255));
     case 6: case 7: return Partner(dividend, Operation::Divide);
@@ -264,7 +266,7 @@ std::string CallMaker::Divisor(const std::string& dividend) {
 std::string CallMaker::FactorialOperand() {
   switch (Below(8)) {
     case 0: return Operand();
-    case 1: return "-" + std::to_string(Below(150));
+    case 1: return std::string("-").append(std::to_string(Below(150)));
     case 2: {
       std::string text = std::to_string(Below(150));
       text.insert(Below(text.size() + 1), 1, '.');
@@ -286,7 +288,7 @@ std::string CallMaker::RootOperand() {
       return text;
     }
     case 1: return Pick(Squares);
-    case 2: return "." + std::string(Between(0, 250), '0') + Digits(Between(1, 4));
+    case 2: return std::string(".").append(Between(0, 250), '0').append(Digits(Between(1, 4)));
     case 3: return Operand();
     default: {
       std::string text = Number();
@@ -307,7 +309,9 @@ Call CallMaker::Next(Operation operation, Edition edition) {
       break;
     case Operation::Divide:
       call.first = Operand();
-      if (OneIn(12)) call.first = (OneIn(2) ? "-" : "") + Digits(ShortText::Capacity - 1);
+      if (OneIn(12)) {
+        call.first = std::string(OneIn(2) ? "-" : "").append(Digits(ShortText::Capacity - 1));
+      }
       if (OneIn(25)) call.first = Digits(ShortText::Capacity);
       call.second = Divisor(call.first);
       call.integerOnly = OneIn(2);
@@ -322,7 +326,8 @@ Call CallMaker::Next(Operation operation, Edition edition) {
     // The decided unchecked case: an empty operand beside a full one.
     if (operation == Operation::Times && OneIn(200)) {
       call.first = "";
-      call.second = OneIn(2) ? Digits(ShortText::Capacity) : "-" + Digits(ShortText::Capacity - 1);
+      call.second = OneIn(2) ? Digits(ShortText::Capacity)
+                             : std::string("-").append(Digits(ShortText::Capacity - 1));
       if (OneIn(2)) std::swap(call.first, call.second);
       call.knownValid = true;
     }

@@ -125,30 +125,32 @@ TEST(DifferentialRows, EnginesAgreeWhereTheirWordsEnd) {
   ExpectEnginesAgree({
       {"plus-8", Operation::Plus, Repeat(8, '9'), "1"},
       {"plus-9", Operation::Plus, Repeat(9, '9'), "1"},
-      {"plus-10", Operation::Plus, "1" + Repeat(9, '0'), "-1"},
+      {"plus-10", Operation::Plus, std::string("1").append(9, '0'), "-1"},
       {"plus-16", Operation::Plus, Repeat(16, '9'), "1"},
       {"plus-18", Operation::Plus, Repeat(18, '9'), ".000000000000000001"},
       {"plus-19", Operation::Plus, Repeat(19, '9'), Repeat(19, '9')},
-      {"minus-17", Operation::Minus, "1" + Repeat(16, '0'), "1"},
-      {"minus-19", Operation::Minus, "1" + Repeat(18, '0'), "." + Repeat(18, '9')},
+      {"minus-17", Operation::Minus, std::string("1").append(16, '0'), "1"},
+      {"minus-19", Operation::Minus, std::string("1").append(18, '0'),
+       std::string(".").append(18, '9')},
       {"times-8", Operation::Times, Repeat(8, '9'), Repeat(8, '9')},
       {"times-9", Operation::Times, Repeat(9, '9'), Repeat(9, '9')},
-      {"times-10", Operation::Times, "1" + Repeat(9, '0'), "-" + Repeat(10, '9')},
+      {"times-10", Operation::Times, std::string("1").append(9, '0'),
+       std::string("-").append(10, '9')},
       {"times-16", Operation::Times, Repeat(16, '9'), Repeat(16, '9')},
-      {"times-18", Operation::Times, "1" + Repeat(17, '0'), Repeat(18, '9')},
-      {"times-19", Operation::Times, Repeat(19, '9'), "." + Repeat(19, '9')},
-      {"square-17", Operation::Square, "1" + Repeat(15, '0') + "1"},
+      {"times-18", Operation::Times, std::string("1").append(17, '0'), Repeat(18, '9')},
+      {"times-19", Operation::Times, Repeat(19, '9'), std::string(".").append(19, '9')},
+      {"square-17", Operation::Square, std::string("1").append(15, '0').append("1")},
       {"divide-8", Operation::Divide, "1", Repeat(8, '9')},
-      {"divide-9", Operation::Divide, Repeat(9, '9'), "7" + Repeat(8, '3')},
-      {"divide-10", Operation::Divide, "22", "1" + Repeat(9, '7')},
+      {"divide-9", Operation::Divide, Repeat(9, '9'), std::string("7").append(8, '3')},
+      {"divide-10", Operation::Divide, "22", std::string("1").append(9, '7')},
       {"divide-16", Operation::Divide, "1", Repeat(16, '9')},
-      {"divide-17", Operation::Divide, "1", "1" + Repeat(15, '0') + "1"},
-      {"divide-18", Operation::Divide, Repeat(250, '9'), "1" + Repeat(17, '3')},
+      {"divide-17", Operation::Divide, "1", std::string("1").append(15, '0').append("1")},
+      {"divide-18", Operation::Divide, Repeat(250, '9'), std::string("1").append(17, '3')},
       {"divide-19", Operation::Divide, Repeat(250, '9'), Repeat(19, '7'), true},
       {"root-16", Operation::Root, Repeat(16, '9')},
-      {"root-17", Operation::Root, "1" + Repeat(16, '0')},
+      {"root-17", Operation::Root, std::string("1").append(16, '0')},
       {"root-32", Operation::Root, Repeat(32, '9')},
-      {"root-33", Operation::Root, "1" + Repeat(32, '0')},
+      {"root-33", Operation::Root, std::string("1").append(32, '0')},
       {"fac-word", Operation::Fac, "18"},  // 18! fills most of a word
   });
 }
@@ -160,7 +162,7 @@ TEST(DifferentialRows, EnginesAgreeOnOneWordDivisors) {
       {"scaled-to-one-word", Operation::Divide, "1", ".0000000000000007"},
       {"four-digits", Operation::Divide, Repeat(250, '9'), "7919"},
       {"four-digits-integer", Operation::Divide, Repeat(250, '9'), "7919", true},
-      {"full-word", Operation::Divide, "-" + Repeat(200, '8'), Repeat(16, '9')},
+      {"full-word", Operation::Divide, std::string("-").append(200, '8'), Repeat(16, '9')},
       {"word-and-remainder-zero", Operation::Divide, Repeat(32, '9'), Repeat(16, '9')},
   });
 }
@@ -192,20 +194,21 @@ TEST(DifferentialRows, EnginesKeepTheDecidedAnswers) {
       // A root of 254 or 255 integer digits is the true root.
       {"root-254", Operation::Root, Repeat(254, '9')},
       {"root-255", Operation::Root, full},
-      {"root-254-point", Operation::Root, Repeat(254, '4') + "."},
+      {"root-254-point", Operation::Root, Repeat(254, '4').append(".")},
       // No quotient loses an integer digit to its sign.
       {"negative-full-quotient", Operation::Divide, full, "-1"},
       {"negative-full-integer", Operation::Divide, full, "-3", true},
       // A signed zero fraction multiplies to "-0".
       {"times-one-minus-point-zero", Operation::Times, "1", "-.0"},
       // The scaling stops at the length limit.
-      {"longest-scaling", Operation::Divide, "1", "." + Repeat(253, '0') + "1"},
+      {"longest-scaling", Operation::Divide, "1", std::string(".").append(253, '0').append("1")},
       // A zero brought down into an empty remainder keeps it empty.
       {"zeros-brought-down", Operation::Divide, "1005", "5"},
       {"zeros-brought-down-fraction", Operation::Divide, "10012", "50"},
   });
   // An unchecked empty operand beside a full one: "bad" in digit TIMES.
-  for (const auto& [first, second] : {std::pair{std::string(), full}, std::pair{full, std::string()}}) {
+  for (const auto& [first, second] :
+       {std::pair{std::string(), full}, std::pair{full, std::string()}}) {
     const Call call{Operation::Times, Edition::Digit, first, second, true, false};
     const Outcome outcome = Compare(call);
     EXPECT_EQ(outcome.fast, "bad") << Describe(call, outcome);

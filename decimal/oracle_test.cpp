@@ -268,7 +268,7 @@ ResultShape UnsignedShape(Edition edition, const mpz_class& scaled, std::size_t 
   std::string text = integer > 0 ? integer.get_str() : "";
   std::string fractionDigits = mpz_class(scaled % power).get_str();
   if (fraction > 0)
-    text += "." + std::string(fraction - fractionDigits.size(), '0') + fractionDigits;
+    text.append(".").append(fraction - fractionDigits.size(), '0').append(fractionDigits);
   else
     text += ".";
   if (edition == Edition::Limb && text.size() > 255) text.resize(255);
@@ -728,7 +728,7 @@ TEST(Oracle, Roots) {
   for (int i = 0; i < 1000; ++i) {
     std::string x = operands.MaybeNumber();
     if (!operands.OneIn(5)) x = Magnitude(x);
-    if (x.empty()) x = "0";
+    if (x.empty()) x.push_back('0');
     Check(Call("limb", "ROOT", {x}), Root(x), ROOT(ShortText(x)));
   }
 }
@@ -737,7 +737,7 @@ TEST(Oracle, Roots) {
 // fault (the sanitizer build watches the memory) and answer something.
 TEST(UncheckedOperands, EmptyBesideFullNeverFault) {
   const ShortText full(std::string(255, '9'));
-  for (const ShortText& other : {full, ShortText("-" + std::string(254, '9')), ShortText("")}) {
+  for (const ShortText& other : {full, ShortText(std::string("-").append(254, '9')), ShortText("")}) {
     for (const auto& [a, b] : {std::pair{ShortText(""), other}, std::pair{other, ShortText("")}}) {
       static_cast<void>(PLUS<Edition::Digit>(a, b, true));
       static_cast<void>(MINUS<Edition::Digit>(a, b, true));

@@ -31,7 +31,8 @@ constexpr Operation AllOperations[] = {Operation::Plus,   Operation::Minus, Oper
                                        Operation::Root};
 
 int Usage() {
-  std::fprintf(stderr, "usage: decarith-soak SEED CALLS [PLUS|MINUS|TIMES|DIVIDE|FAC|SQUARE|ROOT...]\n");
+  std::fprintf(stderr,
+               "usage: decarith-soak SEED CALLS [PLUS|MINUS|TIMES|DIVIDE|FAC|SQUARE|ROOT...]\n");
   return 2;
 }
 

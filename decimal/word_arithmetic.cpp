@@ -75,7 +75,8 @@ std::size_t ShiftByDigits(Word* number, std::size_t size, std::size_t places) {
   std::fill(number, number + words, 0);
   size += words;
   const std::size_t rest = places % WordDigits;
-  number[size] = rest == 0 ? 0 : MultiplyBySmall(number + words, size - words, PowerOfTenWord(rest));
+  number[size] =
+      rest == 0 ? 0 : MultiplyBySmall(number + words, size - words, PowerOfTenWord(rest));
   return size + 1;
 }
 

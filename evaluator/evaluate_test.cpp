@@ -213,7 +213,7 @@ TEST_F(EvaluateCommandTest, TheQuestionsAreWrittenOverALongFormulasOutput) {
   // 128 operands: every line but the value wraps, and the output scrolls the
   // screen up one row before the questions are asked.
   state.Variables[0] = ShortText(std::string(200, '1'));
-  state.Formulas[0] = ShortText("A" + Repeated("+A", 127));
+  state.Formulas[0] = ShortText(Repeated("A+", 127) + "A");
   Evaluate("1nn");
   const console::Screen& screen = ScreenAt(1);
   std::string value = "RPN EVALUATION=14" + std::string(198, '2') + "08";

@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(EvaluateRpnTest, AnUnevenDivisionFillsTheText) {
   velmora::EvaluateRpn(state, "AB/");
-  EXPECT_EQ(state.ResultText, "." + std::string(254, '6'));
+  EXPECT_EQ(state.ResultText, std::string(".").append(254, '6'));
 }
 
 // The command runs the evaluation on the call-text translation's leftovers;

@@ -1,7 +1,19 @@
+#include "console/command_line.h"
 #include "console/real_terminal.h"
 #include "odds/exact.h"
 
-int main() {
+namespace {
+
+constexpr console::ProgramAbout About{
+    "breskol-exact",
+    "Lottery odds, exactly: for n objects (2 to 145) and k items picked from\n"
+    "them, the number of combinations n!/(k!(n-k)!) and the chance in percent\n"
+    "of guessing the right one in one try, computed in exact decimal arithmetic.\n"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (auto status = console::AnswerCommandLine(argc, argv, About)) return *status;
   auto terminal = console::OpenRealTerminal("breskol-exact");
   console::Console console(*terminal);
   odds::RunOdds(console, odds::ExactEdition);

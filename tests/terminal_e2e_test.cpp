@@ -2,6 +2,7 @@
 // ncurses in a UTF-8 terminal, the codes keys give, a stop's reason and a
 // redraw.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,15 +37,19 @@ bool ShowsEveryGlyph(const TmuxSession::Rows& rows) {
 
 class TerminalProbe : public ::testing::Test {
  protected:
-  TerminalProbe() : session_({e2e::ProgramPath("terminal_probe")}, directory_.path()) {}
-  void SetUp() override { ASSERT_TRUE(session_.WaitForText("keys: 0")); }
+  // Started in SetUp, which a test skipped for want of tmux never reaches.
+  void SetUp() override {
+    session_.emplace(std::vector<std::string>{e2e::ProgramPath("terminal_probe")},
+                     directory_.path());
+    ASSERT_TRUE(session_->WaitForText("keys: 0"));
+  }
 
   TemporaryDirectory directory_;
-  TmuxSession session_;
+  std::optional<TmuxSession> session_;
 };
 
 TEST_F(TerminalProbe, EveryByteShowsAsItsCodePage437Glyph) {
-  TmuxSession::Rows rows = session_.Screen();
+  TmuxSession::Rows rows = session_->Screen();
   EXPECT_TRUE(ShowsEveryGlyph(rows)) << Describe(rows);
 }
 
@@ -95,17 +100,17 @@ TEST_F(TerminalProbe, KeysGiveTheirPcCodes) {
   for (const KeyCase& c : KeyCases) {
     SCOPED_TRACE(c.name);
     if (c.tmuxKey != nullptr) {
-      session_.Press(c.tmuxKey);
+      session_->Press(c.tmuxKey);
     } else {
-      session_.Type(c.typed);
+      session_->Type(c.typed);
     }
     // One key at a time: the next is sent only once this one has arrived.
     std::string shown = "key " + std::to_string(++count) + ": " + c.codes;
-    ASSERT_TRUE(session_.WaitUntil(
+    ASSERT_TRUE(session_->WaitUntil(
         [&](const TmuxSession::Rows& rows) { return rows[9] == shown; }, "\"" + shown + "\""));
   }
-  session_.Type("q");
-  EXPECT_EQ(session_.WaitForExit(), 0);
+  session_->Type("q");
+  EXPECT_EQ(session_->WaitForExit(), 0);
 }
 
 struct SequenceCase {
@@ -131,9 +136,9 @@ TEST_F(TerminalProbe, SequencesTerminalsCommonlySendGiveTheirKeys) {
   int count = 0;
   for (const SequenceCase& c : SequenceCases) {
     SCOPED_TRACE(c.name);
-    session_.SendBytes(c.bytes);
+    session_->SendBytes(c.bytes);
     std::string shown = "key " + std::to_string(++count) + ": " + c.codes;
-    ASSERT_TRUE(session_.WaitUntil(
+    ASSERT_TRUE(session_->WaitUntil(
         [&](const TmuxSession::Rows& rows) { return rows[9] == shown; }, "\"" + shown + "\""));
   }
 }
@@ -187,24 +192,24 @@ TEST(TerminalProbeStop, ShowsTheReportAndThenSaysWhatFailedOnStandardError) {
 
 // What another program wrote over the screen goes, text and colours.
 TEST_F(TerminalProbe, ARedrawSendsTheWholeScreenAgain) {
-  e2e::Style before = e2e::StyleAt(session_.ScreenWithColours(), 3, 1);
-  session_.Type("w");
-  ASSERT_TRUE(session_.WaitUntil(
+  e2e::Style before = e2e::StyleAt(session_->ScreenWithColours(), 3, 1);
+  session_->Type("w");
+  ASSERT_TRUE(session_->WaitUntil(
       [](const TmuxSession::Rows& rows) { return rows[9] == "key 1: 119"; }, "the key's code"));
-  TmuxSession::Rows rows = session_.Screen();
+  TmuxSession::Rows rows = session_->Screen();
   EXPECT_TRUE(ShowsEveryGlyph(rows)) << Describe(rows);
   EXPECT_EQ(rows[11], "") << Describe(rows);
-  e2e::Style after = e2e::StyleAt(session_.ScreenWithColours(), 3, 1);
+  e2e::Style after = e2e::StyleAt(session_->ScreenWithColours(), 3, 1);
   EXPECT_EQ(after.foreground, before.foreground);
   EXPECT_EQ(after.bold, before.bold);
   EXPECT_EQ(after.blinking, before.blinking);
 }
 
 TEST_F(TerminalProbe, ARefusalToneRingsTheBell) {
-  EXPECT_FALSE(session_.BellRang());
-  session_.Type("r");
-  ASSERT_TRUE(session_.WaitForText("key 1: 114"));
-  EXPECT_TRUE(session_.BellRang());
+  EXPECT_FALSE(session_->BellRang());
+  session_->Type("r");
+  ASSERT_TRUE(session_->WaitForText("key 1: 114"));
+  EXPECT_TRUE(session_->BellRang());
 }
 
 }  // namespace

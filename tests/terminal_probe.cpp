@@ -56,7 +56,7 @@ int main() {
       console.RedrawScreen();
     }
     std::string codes = std::to_string(code);
-    if (code == 0) codes += " " + std::to_string(console.GetKey());
+    if (code == 0) codes.append(" ").append(std::to_string(console.GetKey()));
     console.MoveCursor(1, 10);
     console.Write("key " + std::to_string(count) + ": " + codes + "          ");
     allCodes += codes + " ";

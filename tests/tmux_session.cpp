@@ -89,6 +89,20 @@ TmuxSession::Rows SplitRows(const std::string& text, int rows) {
 
 }  // namespace
 
+bool TmuxOnPath() {
+  const char* path = std::getenv("PATH");
+  std::string_view directories = path != nullptr ? path : "";
+  for (;;) {
+    std::size_t end = directories.find(':');
+    std::string program(directories.substr(0, end));
+    if (program.empty()) program.push_back('.');  // an empty entry is the current directory
+    program.append("/tmux");
+    if (access(program.c_str(), X_OK) == 0) return true;
+    if (end == std::string_view::npos) return false;
+    directories.remove_prefix(end + 1);
+  }
+}
+
 std::string ProgramPath(std::string_view program) {
   const char* directory = std::getenv("VELMORA_BIN_DIR");
   std::string base = directory != nullptr ? directory : VELMORA_BIN_DIR;
@@ -100,7 +114,7 @@ bool HasTerminfo(const std::string& term) { return Run({"infocmp", term}).status
 TmuxSession::TmuxSession(const std::vector<std::string>& command,
                          const std::filesystem::path& directory, TmuxOptions options) {
   std::string shellCommand = "exec";
-  for (const std::string& argument : command) shellCommand += " " + ShellQuote(argument);
+  for (const std::string& argument : command) shellCommand.append(" ").append(ShellQuote(argument));
   Start(shellCommand, directory, options);
 }
 

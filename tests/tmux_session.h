@@ -32,6 +32,10 @@ namespace e2e {
 // The directory a session runs in: fresh, and removed with all it holds.
 using testing_support::TemporaryDirectory;
 
+// Whether a program named tmux is on PATH. Without it every test of a
+// program that links tests/skip_without_tmux.cpp is skipped before it starts.
+bool TmuxOnPath();
+
 // The built program of this name (velmora, breskol-exact, breskol-float).
 std::string ProgramPath(std::string_view program);
 
