@@ -8,8 +8,6 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,12 +15,14 @@
 #include "console/scripted_terminal.h"
 #include "evaluator/velmora.h"
 #include "tests/temp_dir.h"
+#include "tests/test_files.h"
 
 namespace {
 
 using console::ScriptedTerminal;
 using console::ToneKind;
 using console::ToneRecord;
+using testing_support::ReadBytes;
 
 constexpr const char* FormulaQuestion = "WHICH FORMULA DO YOU WISH TO EVALUATE (1-8)?";
 constexpr const char* SaveQuestion = "Do you wish to save the results (y/n)?";
@@ -47,11 +47,6 @@ std::string Rows(const console::Screen& screen, int first, int last) {
   std::string rows;
   for (int row = first; row <= last; ++row) rows += screen.Row(row);
   return rows;
-}
-
-std::string ReadFile(const char* name) {
-  std::ifstream file(name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
 std::string Record(const std::string& head, const std::vector<std::string>& variables,
@@ -122,7 +117,7 @@ TEST_F(EvaluateCommandTest, RightAfterStartFormulaOneIsQuestionMarks) {
                                          {880, 50, ToneKind::Wait, 3},
                                          {880, 20, ToneKind::Wait, 4}};
   EXPECT_EQ(terminal.Tones(), tones);
-  EXPECT_EQ(ReadFile("velmora.out"), Record("Formula #1, Formula :=???", {}, "?"));
+  EXPECT_EQ(ReadBytes("velmora.out"), Record("Formula #1, Formula :=???", {}, "?"));
 }
 
 struct ScreenCase {
@@ -243,7 +238,7 @@ TEST_F(EvaluateCommandTest, RefusedKeysRepeatTheirQuestionWithItsTone) {
   for (std::size_t key : {5, 6}) EXPECT_EQ(ScreenAt(key).Row(23), Padded(SaveQuestion));
   for (std::size_t key : {7, 8}) EXPECT_EQ(ScreenAt(key).Row(24), Padded(MoreQuestion));
   EXPECT_EQ(ScreenAt(5).Row(12), ScreenAt(6).Row(12));
-  EXPECT_EQ(ReadFile("velmora.out"),
+  EXPECT_EQ(ReadBytes("velmora.out"),
             Record("Formula #1, Formula :=A+B*C", {"A=2", "B=3", "C=4"}, "14"));
 }
 
@@ -252,7 +247,7 @@ TEST_F(EvaluateCommandTest, AppendsTheSavedRecordsInTheirOrder) {
   state.Formulas[1] = "A*B";
   state.Formulas[6] = "C-A";
   Evaluate("1yy2ny7yn");
-  EXPECT_EQ(ReadFile("velmora.out"),
+  EXPECT_EQ(ReadBytes("velmora.out"),
             Record("Formula #1, Formula :=A+B", {"A=2", "B=3"}, "5") +
                 Record("Formula #7, Formula :=C-A", {"C=4", "A=2"}, "2"));
   // "y" to the last question clears the screen and asks for the next formula.
@@ -264,7 +259,7 @@ TEST_F(EvaluateCommandTest, AppendsTheSavedRecordsInTheirOrder) {
 TEST_F(EvaluateCommandTest, ADeclinedSaveLeavesTheLogAsItWas) {
   state.Formulas[0] = "A+B";
   Evaluate("1nn");
-  EXPECT_EQ(ReadFile("velmora.out"), "");
+  EXPECT_EQ(ReadBytes("velmora.out"), "");
 }
 
 TEST_F(EvaluateCommandTest, LeavesTheStackEmptyAfterSurplusOperands) {
@@ -298,7 +293,7 @@ class ResultsLogRecordTest : public EvaluateCommandTest,
 TEST_P(ResultsLogRecordTest, IsWrittenByteForByte) {
   state.Formulas[2] = ShortText(GetParam().formula);
   Evaluate("3yn");
-  EXPECT_EQ(ReadFile("velmora.out"), GetParam().record);
+  EXPECT_EQ(ReadBytes("velmora.out"), GetParam().record);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -322,7 +317,7 @@ TEST_F(EvaluateCommandTest, ALogRemovedAfterStartIsCreatedAgain) {
   std::filesystem::remove("velmora.out");
   state.Formulas[0] = "A";
   Evaluate("1yn");
-  EXPECT_EQ(ReadFile("velmora.out"), Record("Formula #1, Formula :=A", {"A=2"}, "2"));
+  EXPECT_EQ(ReadBytes("velmora.out"), Record("Formula #1, Formula :=A", {"A=2"}, "2"));
 }
 
 // A log made read-only, linked to a full device, or replaced by a FIFO
@@ -359,7 +354,7 @@ TEST_P(UnwritableLogTest, IsReportedAndTheDialogueGoesOn) {
   EXPECT_EQ(state.Variables[0], "2");
   EXPECT_EQ(state.Formulas[0], "A+B");
   if (GetParam() == BrokenLog::ReadOnly) {
-    EXPECT_EQ(ReadFile("velmora.out"), "");
+    EXPECT_EQ(ReadBytes("velmora.out"), "");
   }
 }
 
@@ -387,7 +382,7 @@ TEST_F(EvaluateCommandTest, ARecordCutShortIsTakenBack) {
   setrlimit(RLIMIT_FSIZE, &before);
   std::signal(SIGXFSZ, previousHandler);
 
-  EXPECT_EQ(ReadFile("velmora.out"), record);
+  EXPECT_EQ(ReadBytes("velmora.out"), record);
   EXPECT_EQ(ScreenAt(2).Row(22), Padded(""));
   EXPECT_EQ(ScreenAt(5).Row(22), Padded(LogFailure));
 }

@@ -25,6 +25,7 @@
 #include "console/scripted_terminal.h"
 #include "evaluator/velmora.h"
 #include "tests/temp_dir.h"
+#include "tests/test_files.h"
 #include "tests/unprivileged.h"
 
 namespace {
@@ -32,14 +33,11 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::NobodyGroup;
 using testing_support::NobodyUser;
+using testing_support::ReadBytes;
 using testing_support::RunAsNobody;
+using testing_support::StartValueLines;
 
 constexpr uid_t AnotherUser = 4242;  // neither root nor nobody
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 void WriteFile(const fs::path& path, const std::string& bytes, uid_t owner, mode_t mode) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -57,14 +55,6 @@ mode_t ProcessUmask() {
   mode_t mask = umask(0);
   umask(mask);
   return mask;
-}
-
-// The sixteen lines of the values a run starts with.
-std::string StartLines() {
-  std::string lines;
-  for (int item = 0; item < 8; ++item) lines += "?\r\n";
-  for (int item = 0; item < 8; ++item) lines += "???\r\n";
-  return lines;
 }
 
 // Saves the start values under `name` on a scripted console; 0 when it was
@@ -118,14 +108,14 @@ TEST_P(ForeignFileTest, IsSavedAndKeepsItsOwnerModeAndLinks) {
   int saved = file.savedAsNobody ? RunAsNobody([&] { return SaveStartValues(values.string()); })
                                  : SaveStartValues(values.string());
   EXPECT_EQ(saved, 0) << "the save was refused";
-  EXPECT_EQ(ReadBytes(values), StartLines());
+  EXPECT_EQ(ReadBytes(values), StartValueLines());
   struct stat after = StatOf(values);
   EXPECT_EQ(after.st_uid, before.st_uid);
   EXPECT_EQ(after.st_gid, before.st_gid);
   EXPECT_EQ(after.st_mode, before.st_mode);
   EXPECT_EQ(after.st_nlink, before.st_nlink);
   if (file.secondLink) {
-    EXPECT_EQ(ReadBytes(folder / "link.txt"), StartLines());
+    EXPECT_EQ(ReadBytes(folder / "link.txt"), StartValueLines());
   }
   std::size_t names = file.secondLink ? 2 : 1;
   EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {})), names)
@@ -253,7 +243,7 @@ TEST_P(WithoutProcTest, SavesThroughANamedFileAndLeavesNothingBehind) {
   bool present = save.oldFile || fits;
   EXPECT_EQ(names, present ? std::vector<std::string>{"values.txt"} : std::vector<std::string>{});
   if (!present) return;
-  EXPECT_EQ(ReadBytes(values), fits ? StartLines() : "old\r\n");
+  EXPECT_EQ(ReadBytes(values), fits ? StartValueLines() : "old\r\n");
   mode_t mode = StatOf(values).st_mode & 07777;
   if (save.oldFile) {
     EXPECT_EQ(mode, 0640u);

@@ -17,7 +17,7 @@ constexpr console::ProgramAbout About{
 
 int main(int argc, char** argv) {
   if (auto status = console::AnswerCommandLine(argc, argv, About)) return *status;
-  auto terminal = console::OpenRealTerminal("velmora");
+  auto terminal = console::OpenRealTerminal(About.name);
   console::Console console(*terminal);
   velmora::RunVelmora(console);
 }

@@ -2,16 +2,13 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -22,23 +19,18 @@
 #include "evaluator/saved_values.h"
 #include "evaluator/velmora.h"
 #include "tests/temp_dir.h"
+#include "tests/test_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using console::ScriptedTerminal;
 using console::ToneKind;
+using testing_support::MakeSocket;
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 
 using Items = std::array<std::string, 16>;  // A to H, then formulas 1 to 8
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string CrLfLines(const Items& items) {
   std::string lines;
@@ -54,15 +46,6 @@ std::vector<std::string> NamesIn(const fs::path& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
-}
-
-void MakeSocket(const char* name) {
-  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, name, sizeof address.sun_path - 1);
-  bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  close(listener);
 }
 
 // Reads what arrives on `descriptor` until `wanted` bytes have come or a

@@ -2,9 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -15,12 +13,14 @@
 #include "tests/main_menu_layout.h"
 #include "tests/stop_report.h"
 #include "tests/temp_dir.h"
+#include "tests/test_files.h"
 
 namespace {
 
 using console::ScriptedTerminal;
 using console::ToneKind;
 using testing_support::MainMenuTexts;
+using testing_support::MakeSocket;
 using testing_support::PlacedText;
 using ::testing::Each;
 using ::testing::Field;
@@ -136,15 +136,6 @@ TEST_P(RefusedLogTest, StopsBeforeTheMenuAndSaysWhy) {
   EXPECT_EQ(stopReason, GetParam().reason);
   EXPECT_TRUE(terminal.Tones().empty()) << "the menu was never shown";
   EXPECT_EQ(std::filesystem::symlink_status("velmora.out").type(), before.type());
-}
-
-void MakeSocket(const char* name) {
-  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, name, sizeof address.sun_path - 1);
-  bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-  close(listener);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,7 +15,7 @@ constexpr console::ProgramAbout About{
 
 int main(int argc, char** argv) {
   if (auto status = console::AnswerCommandLine(argc, argv, About)) return *status;
-  auto terminal = console::OpenRealTerminal("breskol-float");
+  auto terminal = console::OpenRealTerminal(About.name);
   console::Console console(*terminal);
   odds::RunOdds(console, odds::FloatEdition);
 }

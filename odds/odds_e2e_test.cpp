@@ -38,13 +38,29 @@ int RowStartingWith(const TmuxSession::Rows& rows, std::string_view text) {
   return 0;
 }
 
+// Waits for the first prompt, on row 8 below the explanation.
+::testing::AssertionResult WaitForFirstPrompt(TmuxSession& session) {
+  return session.WaitUntil(
+      [](const TmuxSession::Rows& rows) { return rows[7] == ObjectPrompt; }, "the first prompt");
+}
+
+// At the first prompt: asks for 36 picking 6 and waits for the results and
+// the repeat question below them.
+::testing::AssertionResult AskForThirtySixPickingSix(TmuxSession& session) {
+  session.TypeLine("36");
+  if (::testing::AssertionResult asked = session.WaitForText(ItemPrompt); !asked) return asked;
+  session.TypeLine("6");
+  return session.WaitUntil(
+      [](const TmuxSession::Rows& rows) { return RowStartingWith(rows, RepeatQuestion) != 0; },
+      "the repeat question");
+}
+
 TEST_P(OddsProgramEndToEnd, RefusesZeroThenShowsThirtySixPickingSixAndEndsAtN) {
   const OddsProgram program = GetParam();
   ShellRun run;
   run.Start(ProgramPath(program.name));
   TmuxSession& session = run.session();
-  ASSERT_TRUE(session.WaitUntil(
-      [](const TmuxSession::Rows& rows) { return rows[7] == ObjectPrompt; }, "the first prompt"));
+  ASSERT_TRUE(WaitForFirstPrompt(session));
   TmuxSession::Rows start = session.Screen();
   EXPECT_EQ(start[0], "                               BRESKOL") << Describe(start);
   EXPECT_EQ(start[5], "POSSIBLE CHOICES YOU HAVE AND THE ODDS AT GETTING THE RIGHT COMBINATION.");
@@ -56,12 +72,7 @@ TEST_P(OddsProgramEndToEnd, RefusesZeroThenShowsThirtySixPickingSixAndEndsAtN) {
       "the refusal and the prompt again"));
   EXPECT_TRUE(session.BellRang()) << "a refused number rings the bell";
 
-  session.TypeLine("36");
-  ASSERT_TRUE(session.WaitForText(ItemPrompt));
-  session.TypeLine("6");
-  ASSERT_TRUE(session.WaitUntil(
-      [](const TmuxSession::Rows& rows) { return RowStartingWith(rows, RepeatQuestion) != 0; },
-      "the repeat question"));
+  ASSERT_TRUE(AskForThirtySixPickingSix(session));
   TmuxSession::Rows results = session.Screen();
   EXPECT_EQ(results[6], "") << Describe(results);
   EXPECT_EQ(results[7], "");
@@ -117,8 +128,7 @@ TEST_P(OddsProgramEndToEnd, AByteThatIsNoTextTakesNothingElseWithIt) {
     ShellRun run;
     run.Start(std::string("LC_ALL=") + c.locale + " " + ProgramPath(program));
     TmuxSession& session = run.session();
-    ASSERT_TRUE(session.WaitUntil(
-        [](const TmuxSession::Rows& rows) { return rows[7] == ObjectPrompt; }, "the first prompt"));
+    ASSERT_TRUE(WaitForFirstPrompt(session));
     session.SendBytes(c.bytes);
     ASSERT_TRUE(session.WaitUntil(
         [](const TmuxSession::Rows& rows) {
@@ -159,14 +169,8 @@ TEST(BreskolFloatLocale, ShowsTheSameNumbersWhereTheDecimalPointIsNoSingleByte) 
   run.Start("LOCPATH=" + locales.path().string() + " LC_ALL=" +
             testing_support::MultiByteDecimalPointLocale + " " + ProgramPath("breskol-float"));
   TmuxSession& session = run.session();
-  ASSERT_TRUE(session.WaitUntil(
-      [](const TmuxSession::Rows& rows) { return rows[7] == ObjectPrompt; }, "the first prompt"));
-  session.TypeLine("36");
-  ASSERT_TRUE(session.WaitForText(ItemPrompt));
-  session.TypeLine("6");
-  ASSERT_TRUE(session.WaitUntil(
-      [](const TmuxSession::Rows& rows) { return RowStartingWith(rows, RepeatQuestion) != 0; },
-      "the repeat question"));
+  ASSERT_TRUE(WaitForFirstPrompt(session));
+  ASSERT_TRUE(AskForThirtySixPickingSix(session));
   TmuxSession::Rows results = session.Screen();
   EXPECT_EQ(results[8], "TOTAL POSSIBLE COMBINATIONS WITH 36 OBJECTS PICKING 6 ITEMS=1947792")
       << Describe(results);

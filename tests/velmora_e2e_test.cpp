@@ -14,6 +14,7 @@
 #include "tests/main_menu_layout.h"
 #include "tests/stop_report.h"
 #include "tests/tmux_session.h"
+#include "tests/velmora_session.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ using e2e::ColumnOf;
 using e2e::Describe;
 using e2e::ProgramPath;
 using e2e::ShellRun;
-using e2e::TemporaryDirectory;
+using e2e::StopFromMainMenu;
 using e2e::TmuxOptions;
 using e2e::TmuxSession;
 using testing_support::MainMenuTexts;
@@ -30,44 +31,40 @@ using testing_support::ShowsMainMenu;
 
 bool ShowsMainMenuNow(const TmuxSession::Rows& rows) { return ShowsMainMenu(rows); }
 
-TEST(VelmoraMainMenu, ShowsEveryTextAtItsPlaceWithTheCursorBehindThePrompt) {
-  TemporaryDirectory directory;
-  TmuxSession session({ProgramPath("velmora")}, directory.path());
-  ASSERT_TRUE(session.WaitUntil(ShowsMainMenuNow, "the main menu"));
-  TmuxSession::Rows rows = session.Screen();
+using VelmoraMainMenu = e2e::VelmoraTest;
+
+TEST_F(VelmoraMainMenu, ShowsEveryTextAtItsPlaceWithTheCursorBehindThePrompt) {
+  ASSERT_TRUE(Start());
+  TmuxSession::Rows rows = session().Screen();
   for (const PlacedText& placed : MainMenuTexts) {
     SCOPED_TRACE(placed.text);
     EXPECT_EQ(ColumnOf(rows[placed.row - 1], placed.text), placed.column) << Describe(rows);
   }
   EXPECT_TRUE(ShowsMainMenu(rows)) << Describe(rows);
-  EXPECT_EQ(session.Cursor(), (TmuxSession::Position{65, 25}));
+  EXPECT_EQ(session().Cursor(), (TmuxSession::Position{65, 25}));
 }
 
 // Keys that are no choice only redraw the menu; its tone before every key
 // marks a wait and must not ring the terminal's bell.
-TEST(VelmoraMainMenu, KeysThatAreNoChoiceKeepItAndItsToneRingsNoBell) {
-  TemporaryDirectory directory;
-  TmuxSession session({ProgramPath("velmora")}, directory.path());
-  ASSERT_TRUE(session.WaitUntil(ShowsMainMenuNow, "the main menu"));
-  for (const char* key : {"0", "7", "x", "Enter", "Escape", "F1", "Up"}) session.Press(key);
-  session.Type("6");
-  EXPECT_EQ(session.WaitForExit(), 0);
-  EXPECT_TRUE(session.WaitUntil([](const TmuxSession::Rows& rows) { return ShowsMainMenu(rows, 1); },
-                                "the main menu, moved up a row for the prompt"));
-  EXPECT_FALSE(session.BellRang());
+TEST_F(VelmoraMainMenu, KeysThatAreNoChoiceKeepItAndItsToneRingsNoBell) {
+  ASSERT_TRUE(Start());
+  for (const char* key : {"0", "7", "x", "Enter", "Escape", "F1", "Up"}) session().Press(key);
+  EXPECT_TRUE(StopFromMainMenu(session()));
+  EXPECT_TRUE(session().WaitUntil(
+      [](const TmuxSession::Rows& rows) { return ShowsMainMenu(rows, 1); },
+      "the main menu, moved up a row for the prompt"));
+  EXPECT_FALSE(session().BellRang());
 }
 
 // On a terminal of eight colours the bright ones show in bold; one of
 // sixteen shows them as they are. Both must look the same to the user.
-class VelmoraColours : public ::testing::TestWithParam<const char*> {};
+class VelmoraColours : public e2e::VelmoraTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(VelmoraColours, TitleIsBrightWhiteAndThePromptBlinksInYellow) {
   std::string term = GetParam();
   if (!e2e::HasTerminfo(term)) GTEST_SKIP() << "no terminfo entry for " << term;
-  TemporaryDirectory directory;
-  TmuxSession session({ProgramPath("velmora")}, directory.path(), TmuxOptions{.term = term});
-  ASSERT_TRUE(session.WaitForText("6---STOP!"));
-  TmuxSession::Rows coloured = session.ScreenWithColours();
+  ASSERT_TRUE(Start(TmuxOptions{.term = term}));
+  TmuxSession::Rows coloured = session().ScreenWithColours();
 
   constexpr int White = 7, Yellow = 3, Bright = 8;
   e2e::Style title = e2e::StyleAt(coloured, 15, 1);
@@ -280,13 +277,13 @@ TEST(VelmoraSuspend, CtrlZGivesTheTerminalBackAndFgDrawsTheMenuAgain) {
 
 // After a resize the whole screen comes from the model again: a smaller
 // terminal shows the model's top left, and a larger one all of it.
-TEST(VelmoraResize, DrawsWhatFitsAndAllOfItAgainWhenThereIsRoom) {
-  TemporaryDirectory directory;
-  TmuxSession session({ProgramPath("velmora")}, directory.path());
-  ASSERT_TRUE(session.WaitUntil(ShowsMainMenuNow, "the main menu"));
+using VelmoraResize = e2e::VelmoraTest;
 
-  session.Resize(60, 20);
-  EXPECT_TRUE(session.WaitUntil(
+TEST_F(VelmoraResize, DrawsWhatFitsAndAllOfItAgainWhenThereIsRoom) {
+  ASSERT_TRUE(Start());
+
+  session().Resize(60, 20);
+  EXPECT_TRUE(session().WaitUntil(
       [](const TmuxSession::Rows& rows) {
         return rows[0] == "              velmora" &&
                rows[13] == "                     5---EVALUATE Formulas & Expressions." &&
@@ -294,10 +291,9 @@ TEST(VelmoraResize, DrawsWhatFitsAndAllOfItAgainWhenThereIsRoom) {
       },
       "the menu's top left, from its first row"));
 
-  session.Resize(80, 25);
-  EXPECT_TRUE(session.WaitUntil(ShowsMainMenuNow, "the whole main menu again"));
-  session.Type("6");
-  EXPECT_EQ(session.WaitForExit(), 0) << Describe(session.Screen());
+  session().Resize(80, 25);
+  EXPECT_TRUE(session().WaitUntil(ShowsMainMenuNow, "the whole main menu again"));
+  EXPECT_TRUE(StopFromMainMenu(session()));
 }
 
 }  // namespace

@@ -4,32 +4,38 @@
 #include <signal.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/main_menu_layout.h"
+#include "tests/test_files.h"
 #include "tests/tmux_session.h"
+#include "tests/velmora_session.h"
 
 namespace {
 
+using e2e::CloseEditor;
 using e2e::ColumnOf;
 using e2e::Describe;
+using e2e::FormulaQuestion;
+using e2e::FormulaMenu;
+using e2e::MoreQuestion;
+using e2e::OpenFormulaEditor;
+using e2e::OpenVariableEditor;
 using e2e::ProgramPath;
+using e2e::ReturnToMainMenu;
+using e2e::SaveQuestion;
 using e2e::ShellRun;
-using e2e::TemporaryDirectory;
+using e2e::StartEvaluation;
+using e2e::StopFromMainMenu;
 using e2e::TmuxSession;
-
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using e2e::VariableMenu;
+using e2e::WaitForMainMenu;
+using testing_support::ReadBytes;
+using testing_support::StartValueLines;
+using testing_support::WriteBytes;
 
 // The names in a folder that a save may have left on its way.
 std::vector<std::string> TemporaryFilesIn(const std::filesystem::path& folder) {
@@ -41,56 +47,42 @@ std::vector<std::string> TemporaryFilesIn(const std::filesystem::path& folder) {
   return names;
 }
 
-// The sixteen lines of the values a run starts with.
-std::string StartLines() {
-  std::string lines;
-  for (int item = 0; item < 8; ++item) lines += "?\r\n";
-  for (int item = 0; item < 8; ++item) lines += "???\r\n";
-  return lines;
-}
-
-// From the main menu: saves (choice 4) or loads (choice 3) under `name` and
-// waits until the menu is back, after the refusal's message if `refusal`.
-void SaveOrLoad(TmuxSession& session, char choice, const std::string& name,
-                const char* refusal = nullptr) {
-  session.Type(std::string(1, choice));
-  ASSERT_TRUE(session.WaitForText(choice == '4' ? "Name of file to output>"
-                                                : "Name of file to load>"));
+// From the main menu: makes `choice` and types `name` at its `question`
+// for the file's name.
+::testing::AssertionResult ChooseFile(TmuxSession& session, const char* choice,
+                                      const char* question, std::string_view name) {
+  session.Type(choice);
+  if (::testing::AssertionResult asked = session.WaitForText(question); !asked) return asked;
   session.TypeLine(name);
-  if (refusal != nullptr) {
-    ASSERT_TRUE(session.WaitForText(refusal));
-  }
-  ASSERT_TRUE(session.WaitForText("6---STOP!"));
+  return ::testing::AssertionSuccess();
+}
+::testing::AssertionResult SaveValuesAs(TmuxSession& session, std::string_view name) {
+  return ChooseFile(session, "4", "Name of file to output>", name);
+}
+::testing::AssertionResult LoadValuesFrom(TmuxSession& session, std::string_view name) {
+  return ChooseFile(session, "3", "Name of file to load>", name);
 }
 
 // From the main menu: chooses a variable with a lower-case `key`, types
 // `value` and comes back.
 void SetVariable(TmuxSession& session, char key, const std::string& value) {
   const std::string name(1, static_cast<char>(key - 'a' + 'A'));
-  session.Type("1");
-  ASSERT_TRUE(session.WaitForText("I--EXIT"));
-  session.Type(std::string(1, key));
-  ASSERT_TRUE(session.WaitForText("ENTER NEW VALUE FOR " + name + " BELOW>"));
+  ASSERT_TRUE(OpenVariableEditor(session, key));
   session.Type(value);
   ASSERT_TRUE(session.WaitForText("length of " + name + "=" + std::to_string(value.size())));
-  session.Press("Enter");
-  ASSERT_TRUE(session.WaitForText("I--EXIT"));
-  session.Type("i");
-  ASSERT_TRUE(session.WaitForText("6---STOP!"));
+  ASSERT_TRUE(CloseEditor(session, VariableMenu, "Enter"));
+  ASSERT_TRUE(ReturnToMainMenu(session, "i"));
 }
 
 // From the main menu: evaluates formula 1, declines to save the record and
 // to go on, and gives the screen of the evaluation.
 TmuxSession::Rows EvaluateFormulaOne(TmuxSession& session) {
-  session.Type("5");
-  EXPECT_TRUE(session.WaitForText("WHICH FORMULA DO YOU WISH TO EVALUATE (1-8)?"));
-  session.Type("1");
-  EXPECT_TRUE(session.WaitForText("Do you wish to save the results (y/n)?"));
+  EXPECT_TRUE(StartEvaluation(session, '1'));
   TmuxSession::Rows evaluation = session.Screen();
   session.Type("n");
-  EXPECT_TRUE(session.WaitForText("Do you want to Evaluate more Formulas (y/n)?"));
+  EXPECT_TRUE(session.WaitForText(MoreQuestion));
   session.Type("n");
-  EXPECT_TRUE(session.WaitForText("6---STOP!"));
+  EXPECT_TRUE(WaitForMainMenu(session));
   return evaluation;
 }
 
@@ -101,102 +93,74 @@ void ExpectValueEight(const TmuxSession::Rows& rows) {
   EXPECT_EQ(rows.at(12), "length of bignum expression=1") << Describe(rows);
 }
 
-TEST(VelmoraValues, ANewUserSavesValuesAndAFormulaAndGetsTheSameValueInTheNextRun) {
-  TemporaryDirectory directory;
-  {
-    TmuxSession session({ProgramPath("velmora")}, directory.path());
-    ASSERT_TRUE(session.WaitForText("6---STOP!"));
-    ASSERT_NO_FATAL_FAILURE(SetVariable(session, 'a', "2"));
-    ASSERT_NO_FATAL_FAILURE(SetVariable(session, 'b', "3"));
+using VelmoraValues = e2e::VelmoraTest;
 
-    session.Type("2");
-    ASSERT_TRUE(session.WaitForText("9--EXIT"));
-    session.Type("1");
-    ASSERT_TRUE(session.WaitForText("ENTER NEW VALUE FOR 1 BELOW>"));
-    EXPECT_EQ(session.Screen().at(4), "1=???");
-    session.Type("A+B*a");
-    ASSERT_TRUE(session.WaitForText("length of 1=5"));
-    EXPECT_EQ(session.Screen().at(13), "A+B*a");
-    session.Press("Enter");
-    ASSERT_TRUE(session.WaitForText("9--EXIT"));
-    session.Type("9");
-    ASSERT_TRUE(session.WaitForText("6---STOP!"));
+TEST_F(VelmoraValues, ANewUserSavesValuesAndAFormulaAndGetsTheSameValueInTheNextRun) {
+  ASSERT_TRUE(Start());
+  ASSERT_NO_FATAL_FAILURE(SetVariable(session(), 'a', "2"));
+  ASSERT_NO_FATAL_FAILURE(SetVariable(session(), 'b', "3"));
 
-    ExpectValueEight(EvaluateFormulaOne(session));
+  ASSERT_TRUE(OpenFormulaEditor(session(), '1'));
+  EXPECT_EQ(session().Screen().at(4), "1=???");
+  session().Type("A+B*a");
+  ASSERT_TRUE(session().WaitForText("length of 1=5"));
+  EXPECT_EQ(session().Screen().at(13), "A+B*a");
+  ASSERT_TRUE(CloseEditor(session(), FormulaMenu, "Enter"));
+  ASSERT_TRUE(ReturnToMainMenu(session(), FormulaMenu.exit));
 
-    session.Type("4");
-    ASSERT_TRUE(session.WaitForText("Name of file to output>"));
-    session.TypeLine("my values.txt");
-    ASSERT_TRUE(session.WaitForText("6---STOP!"));
-    session.Type("6");
-    EXPECT_EQ(session.WaitForExit(), 0);
-  }
+  ExpectValueEight(EvaluateFormulaOne(session()));
+
+  ASSERT_TRUE(SaveValuesAs(session(), "my values.txt"));
+  ASSERT_TRUE(WaitForMainMenu(session()));
+  EXPECT_TRUE(StopFromMainMenu(session()));
 
   std::string expected = "2\r\n3\r\n";
   for (int line = 3; line <= 8; ++line) expected += "?\r\n";
   expected += "A+B*a\r\n";
   for (int line = 10; line <= 16; ++line) expected += "???\r\n";
-  EXPECT_EQ(ReadBytes(directory.path() / "my values.txt"), expected);
+  EXPECT_EQ(ReadBytes(folder() / "my values.txt"), expected);
 
-  TmuxSession session({ProgramPath("velmora")}, directory.path());
-  ASSERT_TRUE(session.WaitForText("6---STOP!"));
-  session.Type("3");
-  ASSERT_TRUE(session.WaitForText("Name of file to load>"));
-  session.TypeLine("my values.txt");
-  ASSERT_TRUE(session.WaitForText("6---STOP!"));
-  ExpectValueEight(EvaluateFormulaOne(session));
+  ASSERT_TRUE(Start());  // the next run, in the same folder
+  ASSERT_TRUE(LoadValuesFrom(session(), "my values.txt"));
+  ASSERT_TRUE(WaitForMainMenu(session()));
+  ExpectValueEight(EvaluateFormulaOne(session()));
 
-  session.Type("1");
-  ASSERT_TRUE(session.WaitForText("I--EXIT"));
-  session.Type("b");
-  ASSERT_TRUE(session.WaitForText("ENTER NEW VALUE FOR B BELOW>"));
-  EXPECT_EQ(session.Screen().at(4), "B=3");
-  session.Press("Escape");
-  ASSERT_TRUE(session.WaitForText("I--EXIT"));
-  session.Type("I6");
-  EXPECT_EQ(session.WaitForExit(), 0);
-  EXPECT_EQ(ReadBytes(directory.path() / "my values.txt"), expected) << "loading writes nothing";
+  ASSERT_TRUE(OpenVariableEditor(session(), 'b'));
+  EXPECT_EQ(session().Screen().at(4), "B=3");
+  ASSERT_TRUE(CloseEditor(session(), VariableMenu, "Escape"));
+  ASSERT_TRUE(ReturnToMainMenu(session(), VariableMenu.exit));
+  EXPECT_TRUE(StopFromMainMenu(session()));
+  EXPECT_EQ(ReadBytes(folder() / "my values.txt"), expected) << "loading writes nothing";
 }
 
-TEST(VelmoraValues, TheFormulaEditorShowsTheSquareAndRootSigns) {
-  TemporaryDirectory directory;
-  TmuxSession session({ProgramPath("velmora")}, directory.path());
-  ASSERT_TRUE(session.WaitForText("6---STOP!"));
-  session.Type("2");
-  ASSERT_TRUE(session.WaitForText("9--EXIT"));
-  session.Type("3");
-  ASSERT_TRUE(session.WaitForText("ENTER NEW VALUE FOR 3 BELOW>"));
-  session.Type("(c+d)sr");
-  ASSERT_TRUE(session.WaitForText("length of 3=7"));
-  TmuxSession::Rows rows = session.Screen();
+TEST_F(VelmoraValues, TheFormulaEditorShowsTheSquareAndRootSigns) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(OpenFormulaEditor(session(), '3'));
+  session().Type("(c+d)sr");
+  ASSERT_TRUE(session().WaitForText("length of 3=7"));
+  TmuxSession::Rows rows = session().Screen();
   EXPECT_EQ(rows.at(13), "(c+d)²½") << Describe(rows);
   EXPECT_EQ(ColumnOf(rows.at(12), "length of 3=7"), 34);
-  EXPECT_EQ(session.Cursor(), (TmuxSession::Position{47, 13}));
-  EXPECT_FALSE(session.BellRang());
-  session.Type("1");  // a digit is no formula character
-  ASSERT_TRUE(session.WaitUntil([](const TmuxSession::Rows&) { return true; }, "a redraw"));
-  session.Press("Enter");
-  ASSERT_TRUE(session.WaitForText("9--EXIT"));
-  EXPECT_TRUE(session.BellRang());
-  session.Type("3");
-  ASSERT_TRUE(session.WaitForText("3=(c+d)²½"));
+  EXPECT_EQ(session().Cursor(), (TmuxSession::Position{47, 13}));
+  EXPECT_FALSE(session().BellRang());
+  session().Type("1");  // a digit is no formula character
+  ASSERT_TRUE(session().WaitUntil([](const TmuxSession::Rows&) { return true; }, "a redraw"));
+  ASSERT_TRUE(CloseEditor(session(), FormulaMenu, "Enter"));
+  EXPECT_TRUE(session().BellRang());
+  session().Type("3");
+  ASSERT_TRUE(session().WaitForText("3=(c+d)²½"));
 }
 
-TEST(VelmoraValues, AMissingFileRingsTheBellAndLeavesItsMessageForTheTone) {
-  TemporaryDirectory directory;
-  TmuxSession session({ProgramPath("velmora")}, directory.path());
-  ASSERT_TRUE(session.WaitForText("6---STOP!"));
-  session.Type("3");
-  ASSERT_TRUE(session.WaitForText("Name of file to load>"));
-  session.TypeLine("no such file");
-  ASSERT_TRUE(session.WaitForText("FILE DOES NOT EXIST!"));
-  TmuxSession::Rows rows = session.Screen();
+TEST_F(VelmoraValues, AMissingFileRingsTheBellAndLeavesItsMessageForTheTone) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(LoadValuesFrom(session(), "no such file"));
+  ASSERT_TRUE(session().WaitForText("FILE DOES NOT EXIST!"));
+  TmuxSession::Rows rows = session().Screen();
   EXPECT_EQ(rows.at(12), "Name of file to load>no such file") << Describe(rows);
   EXPECT_EQ(rows.at(13), "FILE DOES NOT EXIST!") << Describe(rows);
-  ASSERT_TRUE(session.WaitForText("6---STOP!"));
-  EXPECT_TRUE(session.BellRang());
-  session.Type("6");
-  EXPECT_EQ(session.WaitForExit(), 0);
+  ASSERT_TRUE(WaitForMainMenu(session()));
+  EXPECT_TRUE(session().BellRang());
+  EXPECT_TRUE(StopFromMainMenu(session()));
 }
 
 // Under a file-size limit (`ulimit -f`) a save that would pass it is
@@ -204,57 +168,55 @@ TEST(VelmoraValues, AMissingFileRingsTheBellAndLeavesItsMessageForTheTone) {
 // one's own) or written in place (one with a second hard link); a record
 // that would pass it is refused whole. The run goes on and ends normally,
 // with the terminal as it was, and nothing is left behind.
-TEST(VelmoraValues, AFileSizeLimitRefusesTheSaveAndTheRecordAndTheRunGoesOn) {
+TEST_F(VelmoraValues, AFileSizeLimitRefusesTheSaveAndTheRecordAndTheRunGoesOn) {
   ShellRun run;
-  const std::filesystem::path& folder = run.directory();
+  const std::filesystem::path& shellFolder = run.directory();
   const std::string number(255, '1');
   std::string big;
   for (int variable = 0; variable < 8; ++variable) big += number + "\r\n";
   big += "A\r\nA+B+C+D+E+F+G+H\r\n";
-  WriteBytes(folder / "big.txt", big);
-  WriteBytes(folder / "out.txt", "old\r\n");
-  WriteBytes(folder / "linked.txt", "old\r\n");
-  std::filesystem::create_hard_link(folder / "linked.txt", folder / "second name.txt");
+  WriteBytes(shellFolder / "big.txt", big);
+  WriteBytes(shellFolder / "out.txt", "old\r\n");
+  WriteBytes(shellFolder / "linked.txt", "old\r\n");
+  std::filesystem::create_hard_link(shellFolder / "linked.txt", shellFolder / "second name.txt");
 
   // 1024 bytes in the shell's blocks of 512 (2048 where they are of 1024):
   // room for one short record, not for the sixteen long lines.
   run.Start("(ulimit -f 2; exec " + ProgramPath("velmora") + ")");
-  TmuxSession& session = run.session();
-  ASSERT_TRUE(session.WaitForText("6---STOP!"));
-  ASSERT_NO_FATAL_FAILURE(SaveOrLoad(session, '3', "big.txt"));
+  TmuxSession& shell = run.session();
+  ASSERT_TRUE(WaitForMainMenu(shell));
+  ASSERT_TRUE(LoadValuesFrom(shell, "big.txt"));
+  ASSERT_TRUE(WaitForMainMenu(shell));
   for (const char* name : {"out.txt", "linked.txt", "new.txt"}) {
     SCOPED_TRACE(name);
-    ASSERT_NO_FATAL_FAILURE(SaveOrLoad(session, '4', name, "FILE CANNOT BE SAVED!"));
+    ASSERT_TRUE(SaveValuesAs(shell, name));
+    ASSERT_TRUE(shell.WaitForText("FILE CANNOT BE SAVED!"));
+    ASSERT_TRUE(WaitForMainMenu(shell));
   }
 
-  session.Type("5");
-  ASSERT_TRUE(session.WaitForText("WHICH FORMULA DO YOU WISH TO EVALUATE (1-8)?"));
-  session.Type("1");
-  ASSERT_TRUE(session.WaitForText("Do you wish to save the results (y/n)?"));
-  session.Type("y");
-  ASSERT_TRUE(session.WaitForText("Do you want to Evaluate more Formulas (y/n)?"));
-  session.Type("y");
-  ASSERT_TRUE(session.WaitUntil(
-      [](const TmuxSession::Rows& rows) {
-        return rows[7] == "WHICH FORMULA DO YOU WISH TO EVALUATE (1-8)?";
-      },
+  ASSERT_TRUE(StartEvaluation(shell, '1'));
+  shell.Type("y");
+  ASSERT_TRUE(shell.WaitForText(MoreQuestion));
+  shell.Type("y");
+  ASSERT_TRUE(shell.WaitUntil(
+      [](const TmuxSession::Rows& rows) { return rows[7] == FormulaQuestion; },
       "the formula question on a cleared screen"));
-  session.Type("2");
-  ASSERT_TRUE(session.WaitForText("Do you wish to save the results (y/n)?"));
-  session.Type("y");
-  ASSERT_TRUE(session.WaitForText("RESULTS LOG velmora.out CANNOT BE WRITTEN!"));
-  ASSERT_TRUE(session.WaitForText("Do you want to Evaluate more Formulas (y/n)?"));
-  session.Type("n");
-  ASSERT_TRUE(session.WaitForText("6---STOP!"));
-  session.Type("6");
+  shell.Type("2");
+  ASSERT_TRUE(shell.WaitForText(SaveQuestion));
+  shell.Type("y");
+  ASSERT_TRUE(shell.WaitForText("RESULTS LOG velmora.out CANNOT BE WRITTEN!"));
+  ASSERT_TRUE(shell.WaitForText(MoreQuestion));
+  shell.Type("n");
+  ASSERT_TRUE(WaitForMainMenu(shell));
+  shell.Type("6");
   EXPECT_TRUE(run.EndedWith(0));
 
-  EXPECT_EQ(ReadBytes(folder / "out.txt"), "old\r\n");
-  EXPECT_EQ(ReadBytes(folder / "linked.txt"), "old\r\n");
-  EXPECT_EQ(ReadBytes(folder / "second name.txt"), "old\r\n");
-  EXPECT_FALSE(std::filesystem::exists(folder / "new.txt"));
-  EXPECT_EQ(TemporaryFilesIn(folder), std::vector<std::string>{});
-  EXPECT_EQ(ReadBytes(folder / "velmora.out"),
+  EXPECT_EQ(ReadBytes(shellFolder / "out.txt"), "old\r\n");
+  EXPECT_EQ(ReadBytes(shellFolder / "linked.txt"), "old\r\n");
+  EXPECT_EQ(ReadBytes(shellFolder / "second name.txt"), "old\r\n");
+  EXPECT_FALSE(std::filesystem::exists(shellFolder / "new.txt"));
+  EXPECT_EQ(TemporaryFilesIn(shellFolder), std::vector<std::string>{});
+  EXPECT_EQ(ReadBytes(shellFolder / "velmora.out"),
             "Formula #1, Formula :=A\r\nA=" + number + "\r\nLast BIGNUM EVALUATION=" + number +
                 "\r\n\r\n\r\n")
       << "the first record whole, nothing of the second";
@@ -263,24 +225,20 @@ TEST(VelmoraValues, AFileSizeLimitRefusesTheSaveAndTheRecordAndTheRunGoesOn) {
 // An ending signal that comes while a file is being saved waits until the
 // file is whole: no temporary file is ever left, and the file holds either
 // its old text or all of the new.
-TEST(VelmoraValues, TerminatingDuringSavesLeavesNoTemporaryFile) {
+TEST_F(VelmoraValues, TerminatingDuringSavesLeavesNoTemporaryFile) {
   constexpr int Tries = 20;
   int savedBeforeTheEnd = 0;
   for (int attempt = 1; attempt <= Tries; ++attempt) {
     SCOPED_TRACE("try " + std::to_string(attempt));
-    TemporaryDirectory directory;
-    WriteBytes(directory.path() / "values.txt", "old\r\n");
-    TmuxSession session({ProgramPath("velmora")}, directory.path());
-    ASSERT_TRUE(session.WaitForText("6---STOP!"));
-    session.Type("4");
-    ASSERT_TRUE(session.WaitForText("Name of file to output>"));
-    session.TypeLine("values.txt");
-    session.Signal(SIGTERM);
-    EXPECT_EQ(session.WaitForExit(), 128 + SIGTERM);
-    EXPECT_EQ(TemporaryFilesIn(directory.path()), std::vector<std::string>{});
-    std::string saved = ReadBytes(directory.path() / "values.txt");
-    EXPECT_TRUE(saved == "old\r\n" || saved == StartLines()) << saved;
-    savedBeforeTheEnd += saved == StartLines();
+    WriteBytes(folder() / "values.txt", "old\r\n");
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(SaveValuesAs(session(), "values.txt"));
+    session().Signal(SIGTERM);
+    EXPECT_EQ(session().WaitForExit(), 128 + SIGTERM);
+    EXPECT_EQ(TemporaryFilesIn(folder()), std::vector<std::string>{});
+    std::string saved = ReadBytes(folder() / "values.txt");
+    EXPECT_TRUE(saved == "old\r\n" || saved == StartValueLines()) << saved;
+    savedBeforeTheEnd += saved == StartValueLines();
   }
   std::cout << "the save was complete before the end in " << savedBeforeTheEnd << " of " << Tries
             << " tries\n";
@@ -289,19 +247,14 @@ TEST(VelmoraValues, TerminatingDuringSavesLeavesNoTemporaryFile) {
 // Saving to the terminal writes the sixteen lines over the screen behind
 // the program's back; the whole screen is drawn anew, so the menu comes
 // back clean.
-TEST(VelmoraValues, SavingToTheTerminalRedrawsTheMenu) {
-  TemporaryDirectory directory;
-  TmuxSession session({ProgramPath("velmora")}, directory.path());
-  ASSERT_TRUE(session.WaitForText("6---STOP!"));
-  session.Type("4");
-  ASSERT_TRUE(session.WaitForText("Name of file to output>"));
-  session.TypeLine("/dev/tty");
-  EXPECT_TRUE(session.WaitUntil(
+TEST_F(VelmoraValues, SavingToTheTerminalRedrawsTheMenu) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(SaveValuesAs(session(), "/dev/tty"));
+  EXPECT_TRUE(session().WaitUntil(
       [](const TmuxSession::Rows& rows) { return testing_support::ShowsMainMenu(rows); },
       "the main menu and nothing else"));
-  EXPECT_FALSE(session.BellRang()) << "the save was not refused";
-  session.Type("6");
-  EXPECT_EQ(session.WaitForExit(), 0);
+  EXPECT_FALSE(session().BellRang()) << "the save was not refused";
+  EXPECT_TRUE(StopFromMainMenu(session()));
 }
 
 }  // namespace
