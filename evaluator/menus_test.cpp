@@ -56,6 +56,15 @@ class MenuTest : public ::testing::Test {
     EXPECT_EQ(terminal.KeysLeft(), 0u);
   }
 
+  // A list waits for its key behind its prompt, in white, after one tone.
+  void ExpectWaitBehindThePrompt(const Screen& list) const {
+    EXPECT_EQ(list.ScreenColumn(), 68);
+    EXPECT_EQ(list.ScreenRow(), 25);
+    EXPECT_EQ(list.Attribute(), 15);
+    ASSERT_EQ(terminal.Tones().size(), 1u);
+    EXPECT_EQ(terminal.Tones()[0], (console::ToneRecord{110, 20, ToneKind::Wait, 0}));
+  }
+
   static std::vector<ShortText> Unchanged(const char* text) { return std::vector<ShortText>(8, text); }
   std::vector<ShortText> Variables() const { return {state.Variables.begin(), state.Variables.end()}; }
   std::vector<ShortText> Formulas() const { return {state.Formulas.begin(), state.Formulas.end()}; }
@@ -82,11 +91,7 @@ TEST_F(MenuTest, TheVariableListShowsEveryTextInPlaceAndWaitsBehindThePrompt) {
                       {29, 16, "H--STRING FOR BIGNUM.", 7},
                       {36, 17, "I--EXIT", 7},
                       {13, 25, "ENTER LETTER FOR CHOICE OF VARIABLE YOU WANT TO CHANGE>", 142}});
-  EXPECT_EQ(list.ScreenColumn(), 68);
-  EXPECT_EQ(list.ScreenRow(), 25);
-  EXPECT_EQ(list.Attribute(), 15);
-  ASSERT_EQ(terminal.Tones().size(), 1u);
-  EXPECT_EQ(terminal.Tones()[0], (console::ToneRecord{110, 20, ToneKind::Wait, 0}));
+  ExpectWaitBehindThePrompt(list);
 }
 
 TEST_F(MenuTest, TheFormulaListShowsEveryTextInPlaceAndWaitsBehindThePrompt) {
@@ -105,11 +110,7 @@ TEST_F(MenuTest, TheFormulaListShowsEveryTextInPlaceAndWaitsBehindThePrompt) {
                       {30, 16, "8--FORMULA FOR BIGNUM.", 7},
                       {36, 17, "9--EXIT", 7},
                       {14, 25, "ENTER NUMBER FOR CHOICE OF FORMULA YOU WANT TO CHANGE>", 142}});
-  EXPECT_EQ(list.ScreenColumn(), 68);
-  EXPECT_EQ(list.ScreenRow(), 25);
-  EXPECT_EQ(list.Attribute(), 15);
-  ASSERT_EQ(terminal.Tones().size(), 1u);
-  EXPECT_EQ(terminal.Tones()[0], (console::ToneRecord{110, 20, ToneKind::Wait, 0}));
+  ExpectWaitBehindThePrompt(list);
 }
 
 TEST_F(MenuTest, TheVariableEditScreenShowsTheStartValueAndEditsInWhite) {
