@@ -20,6 +20,7 @@
 
 #include "bench/gmp_peer.h"
 #include "decimal/decarith.h"
+#include "decimal/reference.h"
 
 namespace {
 
@@ -66,7 +67,9 @@ const std::vector<Job>& Jobs() {
   return jobs;
 }
 
-enum class Peer { Limb, Digit, Gmp };
+// The editions as the programs have them, the same operations over the
+// reference engine (the library's original procedures), and GMP.
+enum class Peer { Limb, Digit, LimbReference, DigitReference, Gmp };
 
 template <Edition E>
 std::optional<ShortText> RunEdition(const Job& job) {
@@ -82,6 +85,26 @@ std::optional<ShortText> RunEdition(const Job& job) {
       break;
     case Operation::Root:
       if constexpr (E == Edition::Limb) return decarith::ROOT(job.first);
+      break;
+  }
+  return std::nullopt;
+}
+
+template <Edition E>
+std::optional<ShortText> RunReference(const Job& job) {
+  namespace reference = decarith::reference;
+  switch (job.operation) {
+    case Operation::Plus: return reference::PLUS<E>(job.first, job.second, false);
+    case Operation::Minus: return reference::MINUS<E>(job.first, job.second, false);
+    case Operation::Times: return reference::TIMES<E>(job.first, job.second, false);
+    case Operation::Divide:
+      return reference::DIVIDE<E>(job.first, job.second, false, job.integerOnly);
+    case Operation::Fac: return reference::FAC<E>(job.first);
+    case Operation::Square:
+      if constexpr (E == Edition::Limb) return reference::SQUARE(job.first);
+      break;
+    case Operation::Root:
+      if constexpr (E == Edition::Limb) return reference::ROOT(job.first);
       break;
   }
   return std::nullopt;
@@ -105,6 +128,8 @@ std::optional<ShortText> Run(Peer peer, const Job& job) {
   switch (peer) {
     case Peer::Limb: return RunEdition<Edition::Limb>(job);
     case Peer::Digit: return RunEdition<Edition::Digit>(job);
+    case Peer::LimbReference: return RunReference<Edition::Limb>(job);
+    case Peer::DigitReference: return RunReference<Edition::Digit>(job);
     case Peer::Gmp: return RunGmp(job);
   }
   return std::nullopt;
@@ -114,6 +139,8 @@ std::string_view PeerName(Peer peer) {
   switch (peer) {
     case Peer::Limb: return "limb";
     case Peer::Digit: return "digit";
+    case Peer::LimbReference: return "limb-reference";
+    case Peer::DigitReference: return "digit-reference";
     case Peer::Gmp: return "gmp";
   }
   return "";
@@ -165,7 +192,8 @@ std::string Beginning(const ShortText& result) {
 void RegisterJobs() {
   for (const Job& job : Jobs()) {
     const ShortText expected = *Run(Peer::Limb, job);
-    for (Peer peer : {Peer::Limb, Peer::Digit, Peer::Gmp}) {
+    for (Peer peer :
+         {Peer::Limb, Peer::Digit, Peer::LimbReference, Peer::DigitReference, Peer::Gmp}) {
       std::optional<ShortText> result = Run(peer, job);
       if (!result) continue;
       std::string error;

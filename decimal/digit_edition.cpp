@@ -1,6 +1,6 @@
-// The digit edition: one digit per 8-bit element; no SQUARE and no ROOT.
+// The digit edition over the fast engine: no SQUARE and no ROOT.
 
-#include "decimal/operations.inl"
+#include "decimal/fast_operations.inl"
 
 namespace decarith {
 

@@ -1,6 +1,6 @@
-// The limb edition: four digits per 32-bit element, all seven operations.
+// The limb edition over the fast engine: all seven operations.
 
-#include "decimal/operations.inl"
+#include "decimal/fast_operations.inl"
 
 namespace decarith {
 
@@ -11,5 +11,6 @@ template ShortText DIVIDE<Edition::Limb>(ShortText, ShortText, bool, bool);
 template ShortText FAC<Edition::Limb>(ShortText);
 
 ShortText SQUARE(ShortText x) { return TIMES<Edition::Limb>(x, x, false); }
+ShortText ROOT(ShortText x) { return steps::ROOT<FastEngine>(x); }
 
 }  // namespace decarith

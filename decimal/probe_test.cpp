@@ -69,4 +69,61 @@ TEST(Probe, RunsALastLineWithoutLineFeed) {
   EXPECT_EQ(RunProbe("digit\tTIMES\t1.5\t1.2\tfalse"), "1.80\n");
 }
 
+TEST(Probe, RunsTheReferenceEngineUnderItsOwnEditionNames) {
+  const std::vector<Line> lines = {
+      {"limb-reference\tPLUS\t5.\t3.\tfalse", "8."},
+      {"digit-reference\tPLUS\t5.\t3.\tfalse", "8"},
+      {"digit-reference\tDIVIDE\t1\t3\tfalse\tfalse", "." + std::string(254, '3')},
+      {"limb-reference\tROOT\t16", "4."},
+      {"limb-reference\tSQUARE\t-1.5", "2.25"},
+      {"digit-reference\tFAC\t10", "3628800"},
+      {"digit-reference\tROOT\t2", "error: no such operation in the digit edition"},
+      {"reference\tPLUS\t1\t2\tfalse", "error: unknown edition"},
+  };
+  std::string script, expected;
+  for (const Line& line : lines) {
+    script += line.input + '\n';
+    expected += line.output + '\n';
+  }
+  EXPECT_EQ(RunProbe(script), expected);
+}
+
+TEST(Probe, ReadsLinesEndingInCarriageReturnAndLineFeed) {
+  EXPECT_EQ(RunProbe("limb\tPLUS\t1\t2\tfalse\r\ndigit\tFAC\t5\r\nlimb\tMINUS\t5\t7\tfalse\r\n"),
+            "3\n120\n-2\n");
+  // A carriage return ends the last line too, and only one is taken off.
+  EXPECT_EQ(RunProbe("digit\tFAC\t3\r"), "6\n");
+  EXPECT_EQ(RunProbe("digit\tFAC\t3\r\r\n"), "bad\n");
+}
+
+TEST(Probe, AnswersAnOverlongLineWithAnErrorAndGoesOn) {
+  const std::string longLine = "limb\tROOT\t" + std::string(4096, '1');
+  const std::string huge = "limb\tPLUS\t" + std::string(3'000'000, '7');
+  EXPECT_EQ(RunProbe(longLine + "\ndigit\tFAC\t4\n" + huge + "\nlimb\tPLUS\t1\t1\tfalse\n" + huge),
+            "error: line longer than 4096 characters\n24\n"
+            "error: line longer than 4096 characters\n2\n"
+            "error: line longer than 4096 characters\n");
+  // Up to 4096 characters a line runs (here it is refused for its operand).
+  const std::string longest = "limb\tROOT\t" + std::string(4096 - 10, '1');
+  EXPECT_EQ(RunProbe(longest + "\n"), "error: operand longer than 255 characters\n");
+}
+
+TEST(Probe, SaysOnStandardErrorWhenItCannotWriteAndFails) {
+  std::string input = testing::TempDir() + "decarith_probe_full.txt";
+  std::ofstream(input, std::ios::binary) << "limb\tPLUS\t1\t2\tfalse\n";
+  std::string command =
+      std::string(VELMORA_BIN_DIR) + "/decarith-probe < '" + input + "' 2>&1 >/dev/full";
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[512];
+  for (std::size_t read; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    output.append(buffer, read);
+  }
+  int status = pclose(pipe);
+  std::remove(input.c_str());
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(output.rfind("decarith-probe: cannot write the results: ", 0), 0u) << output;
+}
+
 }  // namespace

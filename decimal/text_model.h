@@ -12,6 +12,20 @@
 
 namespace decarith {
 
+// Index of the first `character` in the text, npos for none. Short texts, the
+// most common operands, are searched here instead of by a library call.
+inline std::size_t Find(std::string_view text, char character) {
+  if (text.size() > 16) return text.find(character);
+  for (std::size_t index = 0; index < text.size(); ++index) {
+    if (text[index] == character) return index;
+  }
+  return std::string_view::npos;
+}
+
+inline bool Holds(std::string_view text, char character) {
+  return Find(text, character) != std::string_view::npos;
+}
+
 // A run of `count` zeros (count at most 255), for padding without a loop.
 std::string_view Zeros(std::size_t count);
 

@@ -1,0 +1,81 @@
+#pragma once
+
+// Fast engine against reference engine: random calls biased to the edges
+// (lengths at 0, 126 to 128, 253 to 255 and at the engines' word sizes, every
+// form of zero, points first and last, signs, texts that are no numbers,
+// operands passed unchecked, results that fill 255 characters), each run
+// through both engines and compared byte for byte. Shared by the test suite
+// and decarith-soak.
+//
+// A call that passes KnownValid true with an operand that is no number has
+// no answer the library promises: both engines run it, and must end without
+// fault, but their answers are compared only where one is decided (TIMES of
+// an empty operand beside a full one is "bad" in the digit edition).
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "decimal/decarith.h"
+
+namespace decarith::differential {
+
+enum class Operation { Plus, Minus, Times, Divide, Fac, Square, Root };
+
+std::string_view OperationName(Operation operation);
+std::string_view EditionName(Edition edition);
+bool HasOperation(Edition edition, Operation operation);
+
+struct Call {
+  Operation operation;
+  Edition edition;
+  std::string first;
+  std::string second;
+  bool knownValid = false;
+  bool integerOnly = false;
+};
+
+// What a call gave in each engine.
+struct Outcome {
+  std::string fast;
+  std::string reference;
+  bool compared;  // false where no answer is decided
+};
+
+Outcome Compare(const Call& call);
+
+// A description of a call that disagrees, for a failure report.
+std::string Describe(const Call& call, const Outcome& outcome);
+
+class CallMaker {
+ public:
+  explicit CallMaker(std::uint64_t seed) : random_(seed) {}
+
+  Call Next(Operation operation, Edition edition);
+
+ private:
+  std::size_t Below(std::size_t bound);
+  std::size_t Between(std::size_t low, std::size_t high);
+  bool OneIn(std::size_t chances);
+  template <typename T, std::size_t N>
+  const T& Pick(const T (&choices)[N]) {
+    return choices[Below(N)];
+  }
+
+  std::size_t Length();
+  std::string Digits(std::size_t count);
+  std::string Number(std::size_t length);
+  std::string Number() { return Number(Length()); }
+  std::string NonNumber();
+  std::string Operand();
+  std::string Partner(const std::string& first, Operation operation);
+  std::string Divisor(const std::string& dividend);
+  std::string FactorialOperand();
+  std::string RootOperand();
+
+  std::mt19937_64 random_;
+};
+
+}  // namespace decarith::differential

@@ -1,0 +1,220 @@
+// The fast engine gives the reference engine's texts, byte for byte, in both
+// editions: a seeded run of edge-biased calls per operation and edition, and
+// rows where the engines' own limits lie.
+//
+// The seed is printed; DECARITH_DIFFERENTIAL_SEED=<seed> replays a run.
+// scripts/soak runs the same calls by the million.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <iostream>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "decimal/differential.h"
+
+namespace decarith::differential {
+namespace {
+
+std::uint64_t Seed() {
+  static const std::uint64_t seed = []() -> std::uint64_t {
+    if (const char* text = std::getenv("DECARITH_DIFFERENTIAL_SEED")) {
+      return std::strtoull(text, nullptr, 10);
+    }
+    std::random_device device;
+    return (std::uint64_t{device()} << 32) ^ std::uint64_t{device()};
+  }();
+  return seed;
+}
+
+// The sanitizer build runs a tenth of the calls: it is there to watch the
+// memory, and each call costs it many times more.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t Scale = 10;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t Scale = 10;
+#else
+constexpr std::size_t Scale = 1;
+#endif
+#else
+constexpr std::size_t Scale = 1;
+#endif
+
+struct Batch {
+  Operation operation;
+  Edition edition;
+  std::size_t calls;  // the reference's ROOT takes some hundred microseconds a call
+};
+
+void PrintTo(const Batch& batch, std::ostream* out) {
+  *out << EditionName(batch.edition) << ' ' << OperationName(batch.operation) << ", "
+       << batch.calls / Scale << " calls";
+}
+
+class Differential : public testing::TestWithParam<Batch> {};
+
+TEST_P(Differential, FastEngineGivesTheReferenceTexts) {
+  const Batch& batch = GetParam();
+  std::cout << "differential seed " << Seed() << " (replay with DECARITH_DIFFERENTIAL_SEED="
+            << Seed() << ")\n";
+  CallMaker maker(Seed() ^ std::hash<std::string_view>{}(OperationName(batch.operation)) ^
+                  static_cast<std::uint64_t>(batch.edition));
+  int reported = 0;
+  for (std::size_t i = 0; i < batch.calls / Scale; ++i) {
+    const Call call = maker.Next(batch.operation, batch.edition);
+    const Outcome outcome = Compare(call);
+    if (outcome.compared && outcome.fast != outcome.reference && reported++ < 10) {
+      ADD_FAILURE() << Describe(call, outcome) << "\n  seed " << Seed();
+    }
+  }
+}
+
+std::string RunName(const testing::TestParamInfo<Batch>& info) {
+  std::string name(EditionName(info.param.edition));
+  name += OperationName(info.param.operation);
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, Differential,
+    testing::Values(Batch{Operation::Plus, Edition::Limb, 200'000},
+                    Batch{Operation::Plus, Edition::Digit, 200'000},
+                    Batch{Operation::Minus, Edition::Limb, 200'000},
+                    Batch{Operation::Minus, Edition::Digit, 200'000},
+                    Batch{Operation::Times, Edition::Limb, 200'000},
+                    Batch{Operation::Times, Edition::Digit, 200'000},
+                    Batch{Operation::Divide, Edition::Limb, 200'000},
+                    Batch{Operation::Divide, Edition::Digit, 200'000},
+                    Batch{Operation::Fac, Edition::Limb, 200'000},
+                    Batch{Operation::Fac, Edition::Digit, 200'000},
+                    Batch{Operation::Square, Edition::Limb, 200'000},
+                    Batch{Operation::Root, Edition::Limb, 20'000}),
+    RunName);
+
+std::string Repeat(std::size_t count, char character) { return std::string(count, character); }
+
+struct Row {
+  std::string id;
+  Operation operation;
+  std::string first;
+  std::string second = "";
+  bool integerOnly = false;
+};
+
+// Runs each row in both editions that have its operation.
+void ExpectEnginesAgree(const std::vector<Row>& rows) {
+  for (const Row& row : rows) {
+    for (Edition edition : {Edition::Limb, Edition::Digit}) {
+      if (!HasOperation(edition, row.operation)) continue;
+      const Call call{row.operation, edition, row.first, row.second, false, row.integerOnly};
+      const Outcome outcome = Compare(call);
+      EXPECT_EQ(outcome.fast, outcome.reference) << row.id << ": " << Describe(call, outcome);
+    }
+  }
+}
+
+// Where a word, a limb or a digit count ends: 8, 9 and 10 digits lie
+// around the reference's limbs, 16 to 19 around the fast engine's words.
+TEST(DifferentialRows, EnginesAgreeWhereTheirWordsEnd) {
+  ExpectEnginesAgree({
+      {"plus-8", Operation::Plus, Repeat(8, '9'), "1"},
+      {"plus-9", Operation::Plus, Repeat(9, '9'), "1"},
+      {"plus-10", Operation::Plus, std::string("1").append(9, '0'), "-1"},
+      {"plus-16", Operation::Plus, Repeat(16, '9'), "1"},
+      {"plus-18", Operation::Plus, Repeat(18, '9'), ".000000000000000001"},
+      {"plus-19", Operation::Plus, Repeat(19, '9'), Repeat(19, '9')},
+      {"minus-17", Operation::Minus, std::string("1").append(16, '0'), "1"},
+      {"minus-19", Operation::Minus, std::string("1").append(18, '0'),
+       std::string(".").append(18, '9')},
+      {"times-8", Operation::Times, Repeat(8, '9'), Repeat(8, '9')},
+      {"times-9", Operation::Times, Repeat(9, '9'), Repeat(9, '9')},
+      {"times-10", Operation::Times, std::string("1").append(9, '0'),
+       std::string("-").append(10, '9')},
+      {"times-16", Operation::Times, Repeat(16, '9'), Repeat(16, '9')},
+      {"times-18", Operation::Times, std::string("1").append(17, '0'), Repeat(18, '9')},
+      {"times-19", Operation::Times, Repeat(19, '9'), std::string(".").append(19, '9')},
+      {"square-17", Operation::Square, std::string("1").append(15, '0').append("1")},
+      {"divide-8", Operation::Divide, "1", Repeat(8, '9')},
+      {"divide-9", Operation::Divide, Repeat(9, '9'), std::string("7").append(8, '3')},
+      {"divide-10", Operation::Divide, "22", std::string("1").append(9, '7')},
+      {"divide-16", Operation::Divide, "1", Repeat(16, '9')},
+      {"divide-17", Operation::Divide, "1", std::string("1").append(15, '0').append("1")},
+      {"divide-18", Operation::Divide, Repeat(250, '9'), std::string("1").append(17, '3')},
+      {"divide-19", Operation::Divide, Repeat(250, '9'), Repeat(19, '7'), true},
+      {"root-16", Operation::Root, Repeat(16, '9')},
+      {"root-17", Operation::Root, std::string("1").append(16, '0')},
+      {"root-32", Operation::Root, Repeat(32, '9')},
+      {"root-33", Operation::Root, std::string("1").append(32, '0')},
+      {"fac-word", Operation::Fac, "18"},  // 18! fills most of a word
+  });
+}
+
+TEST(DifferentialRows, EnginesAgreeOnOneWordDivisors) {
+  ExpectEnginesAgree({
+      {"one-digit", Operation::Divide, "1", "3"},
+      {"sevenths", Operation::Divide, "22", "7"},
+      {"scaled-to-one-word", Operation::Divide, "1", ".0000000000000007"},
+      {"four-digits", Operation::Divide, Repeat(250, '9'), "7919"},
+      {"four-digits-integer", Operation::Divide, Repeat(250, '9'), "7919", true},
+      {"full-word", Operation::Divide, std::string("-").append(200, '8'), Repeat(16, '9')},
+      {"word-and-remainder-zero", Operation::Divide, Repeat(32, '9'), Repeat(16, '9')},
+  });
+}
+
+// Long division's estimate of a quotient word is one too large only when the
+// divisor's words below its top two make up the difference: a divisor
+// already at its top scale (leading 6), its lowest word almost full, and a
+// dividend of twice the divisor less one. Its words estimate 2 where 1 is
+// right, and the step adds the divisor back.
+TEST(DifferentialRows, EnginesAgreeWhereLongDivisionAddsBack) {
+  const std::string divisor = "600000000001234509876543210123459999999999999997";
+  const std::string dividend = "1200000000002469019753086420246919999999999999993";
+  for (Edition edition : {Edition::Limb, Edition::Digit}) {
+    for (bool integerOnly : {true, false}) {
+      const Call call{Operation::Divide, edition, dividend, divisor, false, integerOnly};
+      const Outcome outcome = Compare(call);
+      EXPECT_EQ(outcome.fast, outcome.reference) << "add-back: " << Describe(call, outcome);
+      if (integerOnly) {
+        EXPECT_EQ(outcome.fast, "1");
+      }
+    }
+  }
+}
+
+// The answers earlier work decided, in both engines.
+TEST(DifferentialRows, EnginesKeepTheDecidedAnswers) {
+  const std::string full = Repeat(255, '9');
+  ExpectEnginesAgree({
+      // A root of 254 or 255 integer digits is the true root.
+      {"root-254", Operation::Root, Repeat(254, '9')},
+      {"root-255", Operation::Root, full},
+      {"root-254-point", Operation::Root, Repeat(254, '4').append(".")},
+      // No quotient loses an integer digit to its sign.
+      {"negative-full-quotient", Operation::Divide, full, "-1"},
+      {"negative-full-integer", Operation::Divide, full, "-3", true},
+      // A signed zero fraction multiplies to "-0".
+      {"times-one-minus-point-zero", Operation::Times, "1", "-.0"},
+      // The scaling stops at the length limit.
+      {"longest-scaling", Operation::Divide, "1", std::string(".").append(253, '0').append("1")},
+      // A zero brought down into an empty remainder keeps it empty.
+      {"zeros-brought-down", Operation::Divide, "1005", "5"},
+      {"zeros-brought-down-fraction", Operation::Divide, "10012", "50"},
+  });
+  // An unchecked empty operand beside a full one: "bad" in digit TIMES.
+  for (const auto& [first, second] :
+       {std::pair{std::string(), full}, std::pair{full, std::string()}}) {
+    const Call call{Operation::Times, Edition::Digit, first, second, true, false};
+    const Outcome outcome = Compare(call);
+    EXPECT_EQ(outcome.fast, "bad") << Describe(call, outcome);
+    EXPECT_EQ(outcome.reference, "bad") << Describe(call, outcome);
+  }
+}
+
+}  // namespace
+}  // namespace decarith::differential

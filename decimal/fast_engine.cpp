@@ -1,0 +1,151 @@
+#include "decimal/fast_engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "decimal/word_cores.h"
+#include "decimal/word_text.h"
+
+namespace decarith {
+namespace {
+
+// The lowest `count` digits (at most 255) of a number, leading zeros included.
+ShortText LowDigits(const Word* words, std::size_t size, std::size_t count) {
+  assert(count <= ShortText::Capacity);
+  char digits[ShortText::Capacity];
+  WordsToDigits(words, size, count, digits);
+  return ShortText(std::string_view(digits, count));
+}
+
+}  // namespace
+
+DigitSum FastEngine::Add(std::string_view first, std::string_view second) {
+  assert(first.size() == second.size() && !first.empty());
+  Word a[TextWords];
+  Word b[TextWords];
+  const std::size_t size = TextToWords(first, a);
+  TextToWords(second, b);
+  Word carry = AddWords(a, a, b, size);
+  // Past N digits: a carry out of the top word, or a top word that holds
+  // more digits than its share of N.
+  const std::size_t topDigits = first.size() - WordDigits * (size - 1);
+  bool carried = carry != 0 || (topDigits < WordDigits && a[size - 1] >= PowerOfTenWord(topDigits));
+  return {LowDigits(a, size, first.size()), carried};
+}
+
+ShortText FastEngine::Subtract(std::string_view larger, std::string_view smaller) {
+  assert(larger.size() == smaller.size() && !larger.empty());
+  Word a[TextWords];
+  Word b[TextWords];
+  const std::size_t size = TextToWords(larger, a);
+  TextToWords(smaller, b);
+  SubtractWords(a, a, b, size);
+  return LowDigits(a, size, larger.size());
+}
+
+DigitProduct FastEngine::Multiply(std::string_view first, std::string_view second) {
+  assert(!first.empty() && !second.empty());
+  Word a[TextWords];
+  Word b[TextWords];
+  Word product[WorkWords];
+  const std::size_t aSize = TextToWords(first, a);
+  const std::size_t bSize = TextToWords(second, b);
+  MultiplyWords(product, a, aSize, b, bSize);
+  const std::size_t digits = DigitCount(product, aSize + bSize);
+  char all[WorkWords * WordDigits];
+  WordsToDigits(product, aSize + bSize, digits, all);
+  return {ShortText(std::string_view(all, std::min(digits, ShortText::Capacity))), digits};
+}
+
+FastEngine::Division FastEngine::StartDivision(std::string_view divisor) {
+  Word words[TextWords];
+  std::size_t size = SignificantWords(words, TextToWords(divisor, words));
+  if (size == 0) {
+    // A divisor of no value, which only an unchecked operand that is no
+    // number brings, divides as one, so that nothing divides by zero.
+    words[0] = 1;
+    size = 1;
+  }
+  Division division{Divisor(words, size), {}};
+  return division;
+}
+
+// Divides number (remainder * 10^places + what the caller added, all times
+// the scale; `size` words) and keeps the new remainder: the quotient's
+// `places` digits, since the remainder was below the divisor.
+ShortText FastEngine::Division::Continue(Word* number, std::size_t size, std::size_t places) {
+  // Zero words on top would only give quotient words of 0; one word above
+  // the significant ones keeps the quotient's words below WordBase.
+  const std::size_t n = divisor.size();
+  size = std::min(size, std::max(SignificantWords(number, size) + 1, n));
+  Word quotient[WorkWords];
+  divisor.Divide(quotient, number, size);
+  std::copy(number, number + n, remainder);
+  return LowDigits(quotient, size - n, places);
+}
+
+ShortText FastEngine::QuotientDigits(Division& division, std::string_view digits) {
+  if (digits.empty()) return {};
+  // (remainder * 10^L + the digits) * scale over the divisor times the scale.
+  Word number[WorkWords + 1];
+  const std::size_t n = division.divisor.size();
+  const bool fresh = RemainderIsZero(division);
+  std::size_t size = n + digits.size() / WordDigits + 1;
+  if (fresh) {
+    std::fill(number, number + size, 0);
+  } else {
+    std::copy(division.remainder, division.remainder + n, number);
+    size = ShiftByDigits(number, n, digits.size());
+  }
+  Word brought[TextWords + 1];
+  std::size_t broughtSize = TextToWords(digits, brought);
+  const Word scale = division.divisor.scale();
+  brought[broughtSize] = scale == 1 ? 0 : MultiplyBySmall(brought, broughtSize, scale);
+  ++broughtSize;
+  assert(broughtSize <= size);
+  if (fresh) {
+    std::copy(brought, brought + broughtSize, number);
+    return division.Continue(number, size, digits.size());
+  }
+  Word carry = AddWords(number, number, brought, broughtSize);
+  for (std::size_t index = broughtSize; carry != 0 && index < size; ++index) {
+    carry = ++number[index] == WordBase ? 1 : 0;
+    if (carry != 0) number[index] = 0;
+  }
+  assert(carry == 0);
+  return division.Continue(number, size, digits.size());
+}
+
+bool FastEngine::RemainderIsZero(const Division& division) {
+  return SignificantWords(division.remainder, division.divisor.size()) == 0;
+}
+
+ShortText FastEngine::MoreQuotientDigits(Division& division, std::size_t count) {
+  assert(!RemainderIsZero(division));
+  Word number[WorkWords + 1];
+  std::copy(division.remainder, division.remainder + division.divisor.size(), number);
+  const std::size_t size = ShiftByDigits(number, division.divisor.size(), count);
+  ShortText digits = division.Continue(number, size, count);
+  // Digit by digit, the division would have ended at the first remainder of
+  // 0; the zeros it would not have written are the quotient's last ones.
+  if (RemainderIsZero(division)) {
+    while (digits.ends_with('0')) digits.pop_back();
+  }
+  return digits;
+}
+
+ShortText FastEngine::Factorial(unsigned n) {
+  Word product[TextWords];
+  const std::size_t size = FactorialWords(product, n);
+  return LowDigits(product, size, DigitCount(product, size));
+}
+
+ShortText FastEngine::RootDigits(std::string_view pairs) {
+  Word number[TextWords];
+  const std::size_t size = TextToWords(pairs, number);
+  Word root[TextWords];
+  SquareRootWords(root, number, size);
+  return LowDigits(root, (size + 1) / 2, (pairs.size() + 1) / 2);
+}
+
+}  // namespace decarith

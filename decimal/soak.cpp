@@ -1,0 +1,93 @@
+// decarith-soak: the differential calls of the test suite by the million.
+//
+//   decarith-soak SEED CALLS [OPERATION...]
+//
+// runs CALLS calls of each operation in each edition that has it (all
+// operations when none is named), comparing the fast engine with the
+// reference, and prints one line per operation and edition:
+//
+//   PLUS limb calls=1000000 compared=998000 disagreements=0
+//
+// Each disagreement is described on standard error (the first ten of each
+// operation and edition). The exit status is 1 when there was any, 2 for a
+// wrong command line. scripts/soak runs one per core.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "decimal/differential.h"
+
+namespace {
+
+using decarith::Edition;
+using decarith::differential::Operation;
+
+constexpr Operation AllOperations[] = {Operation::Plus,   Operation::Minus, Operation::Times,
+                                       Operation::Divide, Operation::Fac,   Operation::Square,
+                                       Operation::Root};
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: decarith-soak SEED CALLS [PLUS|MINUS|TIMES|DIVIDE|FAC|SQUARE|ROOT...]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  namespace differential = decarith::differential;
+  if (argc < 3) return Usage();
+  char* end = nullptr;
+  const std::uint64_t seed = std::strtoull(argv[1], &end, 10);
+  if (*end != '\0') return Usage();
+  const std::uint64_t calls = std::strtoull(argv[2], &end, 10);
+  if (*end != '\0') return Usage();
+  std::vector<Operation> operations;
+  for (int i = 3; i < argc; ++i) {
+    bool known = false;
+    for (Operation operation : AllOperations) {
+      if (differential::OperationName(operation) == argv[i]) {
+        operations.push_back(operation);
+        known = true;
+      }
+    }
+    if (!known) return Usage();
+  }
+  if (operations.empty()) operations.assign(std::begin(AllOperations), std::end(AllOperations));
+
+  bool anyDisagreement = false;
+  for (Operation operation : operations) {
+    for (Edition edition : {Edition::Limb, Edition::Digit}) {
+      if (!differential::HasOperation(edition, operation)) continue;
+      differential::CallMaker maker(seed ^ (static_cast<std::uint64_t>(operation) << 8) ^
+                                    static_cast<std::uint64_t>(edition));
+      std::uint64_t compared = 0;
+      std::uint64_t disagreements = 0;
+      for (std::uint64_t i = 0; i < calls; ++i) {
+        const differential::Call call = maker.Next(operation, edition);
+        const differential::Outcome outcome = differential::Compare(call);
+        if (!outcome.compared) continue;
+        ++compared;
+        if (outcome.fast == outcome.reference) continue;
+        if (disagreements++ < 10) {
+          std::fprintf(stderr, "%s\n  seed %llu\n",
+                       differential::Describe(call, outcome).c_str(),
+                       static_cast<unsigned long long>(seed));
+        }
+      }
+      anyDisagreement = anyDisagreement || disagreements > 0;
+      std::printf("%s %s calls=%llu compared=%llu disagreements=%llu\n",
+                  std::string(differential::OperationName(operation)).c_str(),
+                  std::string(differential::EditionName(edition)).c_str(),
+                  static_cast<unsigned long long>(calls),
+                  static_cast<unsigned long long>(compared),
+                  static_cast<unsigned long long>(disagreements));
+      std::fflush(stdout);
+    }
+  }
+  return anyDisagreement ? 1 : 0;
+}

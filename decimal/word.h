@@ -1,0 +1,218 @@
+#pragma once
+
+// The word of the fast engine: sixteen decimal digits in 64 bits, worked
+// with 128-bit intermediates. This is the only code that knows how wide a
+// word is: every step that needs two words of room (a product, a quotient of
+// two words by one) is done here, so the cores never reason about overflow.
+//
+// Sixteen digits make a word exactly two chunks of digit characters
+// (digit_chunks.h), and few words keep the quadratic cores short: a 255-digit
+// number has sixteen.
+
+#include <bit>
+#include <cassert>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+namespace decarith {
+
+using Word = std::uint64_t;
+__extension__ typedef unsigned __int128 DoubleWord;
+
+inline constexpr std::size_t WordDigits = 16;
+inline constexpr Word WordBase = 10'000'000'000'000'000;
+
+// Words of a 255-digit text; a working number of the cores (a product, a
+// dividend scaled by a power of ten) never needs more than twice that.
+inline constexpr std::size_t TextWords = (255 + WordDigits - 1) / WordDigits;
+inline constexpr std::size_t WorkWords = 2 * TextWords;
+
+// 10^exponent for an exponent below WordDigits.
+constexpr Word PowerOfTenWord(std::size_t exponent) {
+  assert(exponent < WordDigits);
+  Word power = 1;
+  while (exponent-- > 0) power *= 10;
+  return power;
+}
+
+// Division by a fixed divisor through its reciprocal, worked out once
+// (Moller and Granlund's two-by-one division): two multiplications and a few
+// additions in place of a division instruction.
+class WordDivisor {
+ public:
+  struct Result {
+    Word quotient;
+    Word remainder;
+  };
+
+  explicit constexpr WordDivisor(Word divisor)
+      : divisor_(divisor),
+        shift_(std::countl_zero(divisor)),
+        normalized_(divisor << shift_),
+        // (2^128 - 1) / normalized - 2^64 as a division whose quotient fits
+        // a word, which costs the library routine one hardware division
+        reciprocal_(static_cast<Word>((DoubleWord{~normalized_} << 64 | ~Word{0}) / normalized_)) {
+    assert(divisor != 0);
+  }
+
+  constexpr Word divisor() const { return divisor_; }
+
+  // value / divisor and its remainder, for a quotient below 2^64.
+  constexpr Result Divide(DoubleWord value) const {
+    assert(value >> 64 < divisor_);
+    Result result = DivideNormalized(value << shift_);
+    return {result.quotient, result.remainder >> shift_};
+  }
+
+  // One step of short division, (remainder * WordBase + word) / divisor,
+  // with the remainder (below the divisor) taken and given shifted left as
+  // the divisor's top bit needs: a run of steps keeps it so and takes no
+  // shift on the way from one step to the next.
+  constexpr Result DivideStep(Word shiftedRemainder, Word word) const {
+    // The word shifted in two halves; ">> 1 >> (63 - shift)" is ">> (64 -
+    // shift)" without the undefined shift by 64 when shift is 0.
+    DoubleWord shiftedWord = DoubleWord{(word >> 1) >> (63 - shift_)} << 64 | (word << shift_);
+    return DivideNormalized(DoubleWord{shiftedRemainder} * WordBase + shiftedWord);
+  }
+  constexpr Word Unshifted(Word remainder) const { return remainder >> shift_; }
+
+ private:
+  // The two-by-one division of a value already shifted: the quotient and
+  // the shifted remainder.
+  constexpr Result DivideNormalized(DoubleWord shifted) const {
+    Word high = static_cast<Word>(shifted >> 64);
+    Word low = static_cast<Word>(shifted);
+    DoubleWord estimate = DoubleWord{reciprocal_} * high + shifted;
+    Word quotient = static_cast<Word>(estimate >> 64) + 1;
+    Word remainder = low - quotient * normalized_;
+    // One too many about half the time: corrected without a branch.
+    Word tooMany = -static_cast<Word>(remainder > static_cast<Word>(estimate));
+    quotient += tooMany;
+    remainder += tooMany & normalized_;
+    if (remainder >= normalized_) [[unlikely]] {
+      ++quotient;
+      remainder -= normalized_;
+    }
+    return {quotient, remainder};
+  }
+
+  Word divisor_;
+  int shift_;
+  Word normalized_;  // the divisor shifted to its top bit
+  Word reciprocal_;  // floor((2^128 - 1) / normalized) - 2^64
+};
+
+inline constexpr WordDivisor BaseDivisor(WordBase);
+
+// high * WordBase + low.
+struct WordPair {
+  Word high;
+  Word low;
+};
+
+// A value below WordBase^2 as a pair. Its top bits times a fixed reciprocal
+// give the high word or one less (the bits and the reciprocal's fraction
+// left out are worth less than one), which the low word shows.
+constexpr WordPair SplitWide(DoubleWord value) {
+  assert(value < DoubleWord{WordBase} * WordBase);
+  constexpr int Shift = 53;  // leaves the top below 2^54
+  constexpr Word Reciprocal = static_cast<Word>((DoubleWord{1} << (64 + Shift)) / WordBase);
+  Word top = static_cast<Word>(value >> Shift);
+  Word high = static_cast<Word>((DoubleWord{top} * Reciprocal) >> 64);
+  Word low = static_cast<Word>(value) - high * WordBase;
+  Word under = -static_cast<Word>(low >= WordBase);
+  return {high - under, low - (under & WordBase)};
+}
+
+// a * b + carry + addend as two words; all four below WordBase, so the sum
+// stays below WordBase^2.
+constexpr WordPair MultiplyWide(Word a, Word b, Word carry = 0, Word addend = 0) {
+  return SplitWide(DoubleWord{a} * b + carry + addend);
+}
+
+// The quotient word of long division's step D3: (top, next, third) divided by
+// a divisor led by (divisorTop, divisorNext), with divisorTop at least
+// WordBase / 2 and top not above divisorTop. The estimate from the two top
+// words is lowered while the second divisor word shows it too large; the
+// result is the true quotient word or one more.
+constexpr Word EstimateQuotientWord(Word top, Word next, Word third,
+                                    const WordDivisor& divisorTop, Word divisorNext) {
+  assert(divisorTop.divisor() >= WordBase / 2 && top <= divisorTop.divisor());
+  WordDivisor::Result first = divisorTop.Divide(DoubleWord{top} * WordBase + next);
+  DoubleWord estimate = first.quotient;
+  DoubleWord rest = first.remainder;
+  while (estimate >= WordBase || estimate * divisorNext > rest * WordBase + third) {
+    --estimate;
+    rest += divisorTop.divisor();
+    if (rest >= WordBase) break;
+  }
+  return static_cast<Word>(estimate);
+}
+
+// floor(sqrt(high * WordBase + low)): one word.
+inline Word SquareRootWide(Word high, Word low) {
+  DoubleWord value = DoubleWord{high} * WordBase + low;
+  auto root = static_cast<Word>(std::sqrt(static_cast<double>(value)));
+  while (DoubleWord{root} * root > value) --root;
+  while (DoubleWord{root + 1} * (root + 1) <= value) ++root;
+  return root;
+}
+
+// value - root^2 for the root SquareRootWide gives: at most 2 * root, so two
+// words with a high word of 0 or 1.
+constexpr WordPair SquareRemainderWide(Word high, Word low, Word root) {
+  return SplitWide(DoubleWord{high} * WordBase + low - DoubleWord{root} * root);
+}
+
+// The largest factor c with c^2 * (top * WordBase + next + 1) at most
+// WordBase^2: scaling a number led by the words top and next by c^2 keeps it
+// within its words and, for top below WordBase / 4, brings its top word to at
+// least WordBase / 4.
+inline Word SquareRootScale(Word top, Word next) {
+  const DoubleWord limit =
+      DoubleWord{WordBase} * WordBase / (DoubleWord{top} * WordBase + next + 1);
+  auto scale = static_cast<Word>(std::sqrt(static_cast<double>(limit)));
+  while (scale > 1 && DoubleWord{scale} * scale > limit) --scale;
+  while (DoubleWord{scale + 1} * (scale + 1) <= limit) ++scale;
+  return scale;
+}
+
+// A column of a long multiplication: a sum of word products. 128 bits hold
+// ColumnLimit of them with room to spare, more than any column of two
+// operands of WorkWords words has.
+using ColumnSum = DoubleWord;
+inline constexpr std::size_t ColumnLimit = 1800;
+static_assert(DoubleWord{ColumnLimit} * (WordBase - 1) * (WordBase - 1) <
+              DoubleWord{WordBase} << 64);
+static_assert(ColumnLimit >= WorkWords);
+
+constexpr ColumnSum WordProduct(Word a, Word b) { return DoubleWord{a} * b; }
+
+// Turns the column sums of a long multiplication into words, lowest first.
+// Each column splits on its own into a low word, a middle word one place up
+// and a small high part two places up, so that only a carry of 0 to 2 runs
+// from column to column instead of a division's chain.
+class ColumnCarry {
+ public:
+  constexpr Word Take(ColumnSum column) {
+    WordDivisor::Result low = BaseDivisor.Divide(column);
+    Word sum = low.remainder + middle_ + high_ + carry_;  // below 2 * WordBase + 2 * ColumnLimit
+    carry_ = static_cast<Word>(sum >= WordBase) + static_cast<Word>(sum >= 2 * WordBase);
+    middle_ = low.quotient % WordBase;
+    high_ = older_;
+    older_ = low.quotient / WordBase;  // below ColumnLimit
+    return sum - carry_ * WordBase;
+  }
+
+  // Nothing left to carry: the product had room for every column.
+  constexpr bool Done() const { return (middle_ | high_ | older_ | carry_) == 0; }
+
+ private:
+  Word middle_ = 0;  // from the column below
+  Word high_ = 0;    // from two columns below
+  Word older_ = 0;   // the last column's high part, for the column after next
+  Word carry_ = 0;
+};
+
+}  // namespace decarith

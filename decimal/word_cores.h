@@ -1,0 +1,96 @@
+#pragma once
+
+// The fast engine's cores: whole-number arithmetic on arrays of words
+// (word.h), least significant word first. They know nothing of signs,
+// points, texts or editions, and call no operation; each states what it
+// returns and which lengths it takes. Output arrays overlap no input unless
+// a core says so.
+//
+// Nothing beyond schoolbook methods pays here: numbers have at most 32
+// words, far below where Karatsuba multiplication or a divide-and-conquer
+// division wins, so the cores stay the plain ones.
+
+#include <cstddef>
+
+#include "decimal/word.h"
+
+namespace decarith {
+
+// Length without the zero words on top (0 for zero).
+std::size_t SignificantWords(const Word* number, std::size_t size);
+
+// Sign of a - b for two numbers of `size` words.
+int CompareWords(const Word* a, const Word* b, std::size_t size);
+
+// sum = a + b, all three `size` words (sum may be a or b); returns the carry
+// out of the top word, 0 or 1.
+Word AddWords(Word* sum, const Word* a, const Word* b, std::size_t size);
+
+// difference = a - b, all three `size` words (difference may be a); returns
+// the borrow out of the top word, 1 when a < b (the words then hold
+// a - b + WordBase^size).
+Word SubtractWords(Word* difference, const Word* a, const Word* b, std::size_t size);
+
+// product = a * b, product of aSize + bSize words; both sizes at least 1.
+void MultiplyWords(Word* product, const Word* a, std::size_t aSize, const Word* b,
+                   std::size_t bSize);
+
+// number = number * factor in place over `size` words; returns the word
+// carried out of the top.
+Word MultiplyBySmall(Word* number, std::size_t size, Word factor);
+
+// number = number * 10^places in place, growing by places / WordDigits + 1
+// words (the caller gives the room; the new top word may be 0); returns the
+// new size.
+std::size_t ShiftByDigits(Word* number, std::size_t size, std::size_t places);
+
+// quotient = number / divisor over `size` words (quotient may be number);
+// returns the remainder. divisor is not 0.
+Word DivideBySmall(Word* quotient, const Word* number, std::size_t size, Word divisor);
+
+// A divisor that is not 0, made ready once for any number of divisions:
+// step D1 of Knuth's long division for a divisor of two words or more (the
+// scale that brings its top word to at least WordBase / 2), the reciprocal
+// of its top word, or that of a divisor of one word, which takes short
+// division. A division run in pieces, dividend words brought down into a
+// remainder that stays scaled, so prepares nothing twice.
+class Divisor {
+ public:
+  Divisor(const Word* divisor, std::size_t size);
+
+  // Significant words of the divisor.
+  std::size_t size() const { return size_; }
+  // What both numbers of a long division are multiplied by (1 for short
+  // division).
+  Word scale() const { return scale_; }
+
+  // Steps D2 to D7: quotient (size - this->size() words) of a dividend
+  // already times the scale, below divisor * scale * WordBase^(size -
+  // this->size()); the dividend's lowest this->size() words are left holding
+  // the remainder times the scale.
+  void Divide(Word* quotient, Word* number, std::size_t size) const;
+
+ private:
+  // Fills words_ with the scaled divisor; returns its top word.
+  Word ScaledTop(const Word* divisor);
+
+  Word words_[TextWords];  // times the scale
+  std::size_t size_;
+  Word scale_;
+  WordDivisor top_;  // of the top scaled word
+};
+
+// quotient (numberSize words) and remainder (divisorSize words) of number by
+// a divisor that is not 0: Knuth's long division from D1 to D8, or short
+// division for one significant word.
+void DivideWords(Word* quotient, Word* remainder, const Word* number, std::size_t numberSize,
+                 const Word* divisor, std::size_t divisorSize);
+
+// root = floor(sqrt(number)), root of (size + 1) / 2 words.
+void SquareRootWords(Word* root, const Word* number, std::size_t size);
+
+// product = n!, for n from 0 to 145 (at most TextWords words); returns its
+// length in words.
+std::size_t FactorialWords(Word* product, unsigned n);
+
+}  // namespace decarith

@@ -1,0 +1,124 @@
+#include "decimal/word_text.h"
+
+#include <cassert>
+#include <cstdint>
+#include <cstring>
+
+#include "decimal/digit_chunks.h"
+
+namespace decarith {
+namespace {
+
+// A word's digits are read and written as two chunks of eight.
+static_assert(WordDigits == 16);
+constexpr Word ChunkBase = 100'000'000;
+
+constexpr Word DigitValue(char character) {
+  auto value = static_cast<unsigned char>(character - '0');
+  return value < 10 ? value : 0;
+}
+
+// The value of up to sixteen digits, one by one.
+Word ReadWord(const char* digits, std::size_t count) {
+  Word value = 0;
+  for (std::size_t i = 0; i < count; ++i) value = value * 10 + DigitValue(digits[i]);
+  return value;
+}
+
+// The value of a word's sixteen digits.
+Word ReadFullWord(const char* digits) {
+#if defined(__SSE2__)
+  // All sixteen at once: digits joined into pairs, fours and eights by
+  // multiply-adds in 16- and 32-bit lanes.
+  if (!AreSixteenDigits(digits)) return ReadWord(digits, WordDigits);
+  const __m128i values = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(digits)),
+                                      _mm_set1_epi8('0'));
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i tensAndUnits = _mm_set1_epi32(10 | 1 << 16);
+  const __m128i pairs = _mm_packs_epi32(
+      _mm_madd_epi16(_mm_unpacklo_epi8(values, zero), tensAndUnits),
+      _mm_madd_epi16(_mm_unpackhi_epi8(values, zero), tensAndUnits));
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(100 | 1 << 16));
+  const __m128i eights =
+      _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(10000 | 1 << 16));
+  const auto high = static_cast<std::uint32_t>(_mm_cvtsi128_si32(eights));
+  const auto low = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(eights, 4)));
+  return Word{high} * ChunkBase + low;
+#else
+  std::uint64_t high = LoadChunk(digits);
+  std::uint64_t low = LoadChunk(digits + 8);
+  if (!IsDigitChunk(high) || !IsDigitChunk(low)) return ReadWord(digits, WordDigits);
+  return ChunkValue(high) * ChunkBase + ChunkValue(low);
+#endif
+}
+
+// A word as its sixteen digits, leading zeros included.
+void WriteWord(Word word, char* out) {
+  const auto high = static_cast<std::uint32_t>(word / ChunkBase);
+  const auto low = static_cast<std::uint32_t>(word % ChunkBase);
+#if defined(__SSE2__)
+  // Both chunks at once, eight lanes of 16 bits: each chunk into fours,
+  // the fours into pairs, the pairs into digits, each split a multiplication
+  // by a reciprocal in every lane.
+  const __m128i chunks = _mm_set_epi64x(low, high);
+  const __m128i thousands =  // chunk / 10000, exact for chunks below 10^8
+      _mm_srli_epi64(_mm_mul_epu32(chunks, _mm_set1_epi32(static_cast<int>(0xD1B71759))), 45);
+  const __m128i units = _mm_sub_epi32(chunks, _mm_mul_epu32(thousands, _mm_set1_epi32(10000)));
+  const __m128i fours = _mm_or_si128(thousands, _mm_slli_epi64(units, 32));
+  const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(fours, _mm_set1_epi16(5243)), 3);
+  const __m128i pairs = _mm_or_si128(
+      hundreds,
+      _mm_slli_epi32(_mm_sub_epi16(fours, _mm_mullo_epi16(hundreds, _mm_set1_epi16(100))), 16));
+  const __m128i tens = _mm_mulhi_epu16(pairs, _mm_set1_epi16(6554));
+  const __m128i digits = _mm_or_si128(
+      tens, _mm_slli_epi16(_mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10))), 8));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_add_epi8(digits, _mm_set1_epi8('0')));
+#else
+  std::uint64_t first = ValueChunk(high);
+  std::uint64_t second = ValueChunk(low);
+  std::memcpy(out, &first, sizeof first);
+  std::memcpy(out + 8, &second, sizeof second);
+#endif
+}
+
+}  // namespace
+
+std::size_t TextToWords(std::string_view digits, Word* words) {
+  assert(digits.size() <= WorkWords * WordDigits);
+  std::size_t count = 0;
+  std::size_t end = digits.size();
+  for (; end >= WordDigits; end -= WordDigits) {
+    words[count++] = ReadFullWord(digits.data() + end - WordDigits);
+  }
+  if (end > 0) words[count++] = ReadWord(digits.data(), end);
+  return count;
+}
+
+void WordsToDigits(const Word* words, std::size_t size, std::size_t count, char* out) {
+  // From the least significant end: whole words, then the part of one that
+  // starts the text; past the number's words only zeros are left.
+  char* end = out + count;
+  std::size_t index = 0;
+  for (; index < size && end - out >= static_cast<std::ptrdiff_t>(WordDigits); ++index) {
+    end -= WordDigits;
+    WriteWord(words[index], end);
+  }
+  if (index >= size) {
+    std::memset(out, '0', static_cast<std::size_t>(end - out));
+  } else if (end > out) {
+    char whole[WordDigits];
+    WriteWord(words[index], whole);
+    const auto part = static_cast<std::size_t>(end - out);
+    std::memcpy(out, whole + WordDigits - part, part);
+  }
+}
+
+std::size_t DigitCount(const Word* words, std::size_t size) {
+  while (size > 1 && words[size - 1] == 0) --size;
+  if (size == 0) return 1;
+  std::size_t digits = 1;
+  for (Word top = words[size - 1]; top >= 10; top /= 10) ++digits;
+  return digits + WordDigits * (size - 1);
+}
+
+}  // namespace decarith
