@@ -2,7 +2,11 @@
 // the variables' texts, through the parentheses test, the translation to
 // RPN, the call text and the evaluation, checking what must hold for every
 // formula. The input's first line is the formula, the next eight lines the
-// texts of A to H (a missing one stays "?", as at start-up).
+// texts of A to H (a missing one stays "?", as at start-up). A variable's
+// line that starts with DEL (127) is a length byte and a pattern instead:
+// the pattern's first character, then the rest repeated to that length
+// ("-9" gives "-999...", ".05" ".0505..."), so that short inputs give the
+// long numbers the library's limits are about.
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "decimal/decarith.h"
 #include "evaluator/formula_pipeline.h"
 
 namespace {
@@ -48,6 +53,31 @@ std::string Sorted(std::string_view text) {
   return sorted;
 }
 
+ShortText VariableText(std::string_view line) {
+  if (line.size() < 3 || line[0] != '\x7F') return ShortText(line);
+  std::size_t length = static_cast<std::uint8_t>(line[1]);
+  std::string_view pattern = line.substr(2);
+  std::string_view repeated = pattern.size() > 1 ? pattern.substr(1) : pattern;
+  ShortText text(pattern.substr(0, 1));
+  while (text.size() < length) text += repeated.substr(0, length - text.size());
+  return text;
+}
+
+// What the value of a whole RPN text is: the result of its last operator,
+// which the library gives, or else its last operand's text.
+void CheckValue(const velmora::ProgramState& state, const ShortText& rpn) {
+  char last = rpn.back();
+  if (velmora::Precedence(last) != 1) {
+    Require(state.ResultText == "bad" || limb::IsDecimal(state.ResultText),
+            "an operator's value is neither a number nor \"bad\"");
+    return;
+  }
+  char upper = last >= 'a' && last <= 'h' ? static_cast<char>(last - 'a' + 'A') : last;
+  ShortText expected = upper >= 'A' && upper <= 'H' ? state.Variables[upper - 'A']
+                                                    : ShortText(std::string_view(&last, 1));
+  Require(state.ResultText == expected, "an operand's value is not its text");
+}
+
 void DrainStack(velmora::ProgramState& state) {
   ShortText entry;
   // Each pop takes one entry; a stack deeper than two RPN texts is a fault.
@@ -70,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (lineEnd == std::string_view::npos) break;
     input.remove_prefix(lineEnd + 1);
     lineEnd = input.find('\n');
-    variable = ShortText(input.substr(0, lineEnd));
+    variable = VariableText(input.substr(0, lineEnd));
   }
   const auto variables = state.Variables;
 
@@ -104,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   velmora::EvaluateRpn(state, rpn);
   Require(state.TranslationValid == callTextValid,
           "the evaluation and the call text disagree on whether the RPN text is whole");
+  if (state.TranslationValid && !rpn.empty()) CheckValue(state, rpn);
   DrainStack(state);
   Require(state.Variables == variables, "the evaluation changed a variable");
   return 0;
