@@ -44,6 +44,7 @@ struct Outcome {
   bool compared;  // false where no answer is decided
 };
 
+// Runs a call of an operation its edition has (HasOperation) in both engines.
 Outcome Compare(const Call& call);
 
 // A description of a call that disagrees, for a failure report.

@@ -38,9 +38,7 @@
 
 #include "decimal/decarith.h"
 #include "decimal/oracle.h"
-#if VELMORA_FUZZ_REFERENCE
-#include "decimal/reference.h"
-#endif
+#include "decimal/reference.h"  // the engines' tables; the reference engine only when linked
 
 namespace decarith {
 namespace {
@@ -255,43 +253,30 @@ struct Call {
   bool integerOnly;
 };
 
-template <Edition E>
-ShortText Calculate(const ShortText& a, const ShortText& b, const Call& call) {
-  if constexpr (Fuzzed == Operation::Plus) return PLUS<E>(a, b, call.knownValid);
-  if constexpr (Fuzzed == Operation::Minus) return MINUS<E>(a, b, call.knownValid);
-  if constexpr (Fuzzed == Operation::Times) return TIMES<E>(a, b, call.knownValid);
+ShortText Calculate(const Operations& operations, const ShortText& a, const ShortText& b,
+                    const Call& call) {
+  if constexpr (Fuzzed == Operation::Plus) return operations.PLUS(a, b, call.knownValid);
+  if constexpr (Fuzzed == Operation::Minus) return operations.MINUS(a, b, call.knownValid);
+  if constexpr (Fuzzed == Operation::Times) return operations.TIMES(a, b, call.knownValid);
   if constexpr (Fuzzed == Operation::Divide)
-    return DIVIDE<E>(a, b, call.knownValid, call.integerOnly);
-  if constexpr (Fuzzed == Operation::Fac) return FAC<E>(a);
-  if constexpr (Fuzzed == Operation::Square) return SQUARE(a);
-  if constexpr (Fuzzed == Operation::Root) return ROOT(a);
+    return operations.DIVIDE(a, b, call.knownValid, call.integerOnly);
+  if constexpr (Fuzzed == Operation::Fac) return operations.FAC(a);
+  if constexpr (Fuzzed == Operation::Square) return operations.SQUARE(a);
+  if constexpr (Fuzzed == Operation::Root) return operations.ROOT(a);
 }
 
+// The digit edition is called only for the operations it has.
 ShortText Calculate(const ShortText& a, const ShortText& b, const Call& call) {
-  if constexpr (InDigitEdition) {
-    if (call.edition == Edition::Digit) return Calculate<Edition::Digit>(a, b, call);
-  }
-  return Calculate<Edition::Limb>(a, b, call);
+  const bool digit = InDigitEdition && call.edition == Edition::Digit;
+  return Calculate(digit ? FastOperations<Edition::Digit> : FastOperations<Edition::Limb>, a, b,
+                   call);
 }
 
 #if VELMORA_FUZZ_REFERENCE
-template <Edition E>
 ShortText CalculateByReference(const ShortText& a, const ShortText& b, const Call& call) {
-  if constexpr (Fuzzed == Operation::Plus) return reference::PLUS<E>(a, b, call.knownValid);
-  if constexpr (Fuzzed == Operation::Minus) return reference::MINUS<E>(a, b, call.knownValid);
-  if constexpr (Fuzzed == Operation::Times) return reference::TIMES<E>(a, b, call.knownValid);
-  if constexpr (Fuzzed == Operation::Divide)
-    return reference::DIVIDE<E>(a, b, call.knownValid, call.integerOnly);
-  if constexpr (Fuzzed == Operation::Fac) return reference::FAC<E>(a);
-  if constexpr (Fuzzed == Operation::Square) return reference::SQUARE(a);
-  if constexpr (Fuzzed == Operation::Root) return reference::ROOT(a);
-}
-
-ShortText CalculateByReference(const ShortText& a, const ShortText& b, const Call& call) {
-  if constexpr (InDigitEdition) {
-    if (call.edition == Edition::Digit) return CalculateByReference<Edition::Digit>(a, b, call);
-  }
-  return CalculateByReference<Edition::Limb>(a, b, call);
+  const bool digit = InDigitEdition && call.edition == Edition::Digit;
+  return Calculate(
+      digit ? ReferenceOperations<Edition::Digit> : ReferenceOperations<Edition::Limb>, a, b, call);
 }
 
 // The reference engine's long division and root take up to a millisecond;
