@@ -25,8 +25,7 @@
 namespace {
 
 using decarith::Edition;
-
-enum class Operation { Plus, Minus, Times, Divide, Fac, Square, Root };
+using decarith::Operation;
 
 struct Job {
   std::string name;
@@ -128,10 +127,8 @@ std::string_view PeerName(Peer peer) {
 
 // The job as a decarith-probe line, in the limb edition.
 std::string ProbeLine(const Job& job) {
-  static constexpr std::string_view Names[] = {"PLUS", "MINUS", "TIMES", "DIVIDE",
-                                               "FAC",  "SQUARE", "ROOT"};
   std::string line = "limb\t";
-  line += Names[static_cast<int>(job.operation)];
+  line += decarith::OperationName(job.operation);
   line += '\t';
   line += job.first.view();
   switch (job.operation) {

@@ -3,30 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "decimal/reference.h"
 
 namespace decarith::differential {
 
-std::string_view OperationName(Operation operation) {
-  switch (operation) {
-    case Operation::Plus: return "PLUS";
-    case Operation::Minus: return "MINUS";
-    case Operation::Times: return "TIMES";
-    case Operation::Divide: return "DIVIDE";
-    case Operation::Fac: return "FAC";
-    case Operation::Square: return "SQUARE";
-    case Operation::Root: return "ROOT";
-  }
-  return "";
-}
-
 std::string_view EditionName(Edition edition) {
   return edition == Edition::Limb ? "limb" : "digit";
-}
-
-bool HasOperation(Edition edition, Operation operation) {
-  return edition == Edition::Limb ||
-         (operation != Operation::Square && operation != Operation::Root);
 }
 
 namespace {

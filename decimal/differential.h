@@ -19,14 +19,11 @@
 #include <string_view>
 
 #include "decimal/decarith.h"
+#include "decimal/reference.h"
 
 namespace decarith::differential {
 
-enum class Operation { Plus, Minus, Times, Divide, Fac, Square, Root };
-
-std::string_view OperationName(Operation operation);
 std::string_view EditionName(Edition edition);
-bool HasOperation(Edition edition, Operation operation);
 
 struct Call {
   Operation operation;

@@ -38,30 +38,15 @@
 
 #include "decimal/decarith.h"
 #include "decimal/oracle.h"
-#include "decimal/reference.h"  // the engines' tables; the reference engine only when linked
+#include "decimal/reference.h"  // operations and tables; the reference engine only when linked
 
 namespace decarith {
 namespace {
 
-enum class Operation { Plus, Minus, Times, Divide, Fac, Square, Root };
 constexpr Operation Fuzzed = Operation::DECARITH_FUZZED_OPERATION;
 constexpr bool TwoOperands = Fuzzed <= Operation::Divide;
 constexpr bool TakesKnownValid = TwoOperands;
-// The digit edition has no SQUARE and no ROOT.
-constexpr bool InDigitEdition = Fuzzed != Operation::Square && Fuzzed != Operation::Root;
-
-constexpr std::string_view OperationName() {
-  switch (Fuzzed) {
-    case Operation::Plus: return "PLUS";
-    case Operation::Minus: return "MINUS";
-    case Operation::Times: return "TIMES";
-    case Operation::Divide: return "DIVIDE";
-    case Operation::Fac: return "FAC";
-    case Operation::Square: return "SQUARE";
-    case Operation::Root: return "ROOT";
-  }
-  return "";
-}
+constexpr bool InDigitEdition = HasOperation(Edition::Digit, Fuzzed);
 
 // --- Operands from the fuzzer's bytes ---------------------------------------
 
@@ -325,9 +310,10 @@ std::string Shown(std::string_view text) {
                        const ShortText& result, std::string_view problem) {
   std::string operands = Shown(a);
   if (TwoOperands) operands += ", " + Shown(b);
+  constexpr std::string_view name = OperationName(Fuzzed);
   std::fprintf(stderr, "%s %.*s(%s%s%s)\n  gave %s: %.*s\n",
                call.edition == Edition::Limb ? "limb" : "digit",
-               static_cast<int>(OperationName().size()), OperationName().data(), operands.c_str(),
+               static_cast<int>(name.size()), name.data(), operands.c_str(),
                TakesKnownValid ? (call.knownValid ? ", KnownValid" : ", checked") : "",
                Fuzzed == Operation::Divide ? (call.integerOnly ? ", IntegerOnly" : ", whole") : "",
                Shown(result).c_str(), static_cast<int>(problem.size()), problem.data());
