@@ -91,10 +91,12 @@ bool GivesItsBytesAtOnce(int descriptor) {
   return S_ISREG(file.st_mode) || (S_ISCHR(file.st_mode) && !::isatty(descriptor));
 }
 
-// Reads until the text has ended or the file has, and never much more than
-// SavedFileLimit bytes, so an endless device (/dev/zero) fails in time. A
-// device that has nothing to give at once fails too.
-bool ReadBounded(int descriptor, std::string& bytes) {
+// Reads on from the file's offset until it ends, or `enough` says the bytes
+// so far will do, or they have passed SavedFileLimit, so that nothing, not
+// even an endless device (/dev/zero), is read much past it. False when a
+// read fails (a device that has nothing to give at once, say).
+template <typename Enough>
+bool ReadUpToLimit(int descriptor, std::string& bytes, Enough enough) {
   constexpr std::size_t Chunk = 64 * 1024;
   while (bytes.size() <= SavedFileLimit) {
     std::size_t had = bytes.size();
@@ -104,9 +106,16 @@ bool ReadBounded(int descriptor, std::string& bytes) {
     bytes.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
     if (got < 0 && error == EINTR) continue;
     if (got < 0) return false;
-    if (got == 0 || SplitItems(bytes).ended) return true;
+    if (got == 0 || enough(bytes)) return true;
   }
-  return true;  // the parse refuses what has not ended by now
+  return true;
+}
+
+// Reads until the text has ended or the file has; the parse refuses what
+// has not ended within SavedFileLimit bytes.
+bool ReadBounded(int descriptor, std::string& bytes) {
+  return ReadUpToLimit(descriptor, bytes,
+                       [](std::string_view read) { return SplitItems(read).ended; });
 }
 
 // Reads the whole text before anything is replaced, so that a file that
@@ -298,18 +307,9 @@ Outcome Replace(const Place& place, const struct stat* old, std::string_view lin
 // file larger than a load would take, or one the user may write but not
 // read, is not written over: it could not be given back.
 bool ReadWholeFile(int file, std::string& bytes) {
-  constexpr std::size_t Chunk = 64 * 1024;
-  while (bytes.size() <= SavedFileLimit) {
-    std::size_t had = bytes.size();
-    bytes.resize(had + Chunk);
-    ssize_t got = ::pread(file, bytes.data() + had, Chunk, static_cast<off_t>(had));
-    int error = errno;
-    bytes.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
-    if (got < 0 && error == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-  }
-  return false;
+  return ::lseek(file, 0, SEEK_SET) == 0 &&
+         ReadUpToLimit(file, bytes, [](std::string_view) { return false; }) &&
+         bytes.size() <= SavedFileLimit;
 }
 
 bool WriteFromStart(int file, std::string_view bytes) {
