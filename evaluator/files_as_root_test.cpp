@@ -10,7 +10,6 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -201,21 +201,17 @@ void PrintTo(const WithoutProc& save, std::ostream* out) { *out << save.descript
 
 class WithoutProcTest : public RootTest, public ::testing::WithParamInterface<WithoutProc> {};
 
+// Takes /proc away from this process alone, in a mount namespace of its own.
+bool HideProc() {
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         umount2("/proc", MNT_DETACH) == 0 && access("/proc/self/fd", F_OK) != 0;
+}
+
 // Runs `work` in a child process that sees no /proc; what it returned, or
 // -1 when the child could not hide /proc or did not end normally.
 int RunWithoutProc(const std::function<int()>& work) {
-  std::fflush(nullptr);
-  pid_t child = fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    bool hidden = unshare(CLONE_NEWNS) == 0 &&
-                  mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                  umount2("/proc", MNT_DETACH) == 0 && access("/proc/self/fd", F_OK) != 0;
-    _exit(hidden ? work() : 255);
-  }
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+  return testing_support::RunInChild(HideProc, work);
 }
 
 TEST_P(WithoutProcTest, SavesThroughANamedFileAndLeavesNothingBehind) {
