@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
-#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -31,6 +30,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::FileSizeLimit;
+using testing_support::NamesIn;
 using testing_support::NobodyGroup;
 using testing_support::NobodyUser;
 using testing_support::ReadBytes;
@@ -223,21 +224,15 @@ TEST_P(WithoutProcTest, SavesThroughANamedFileAndLeavesNothingBehind) {
   bool fits = save.sizeLimit == 0;
 
   int refused = RunWithoutProc([&] {
-    if (save.sizeLimit != 0) {
-      signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{save.sizeLimit, save.sizeLimit};
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
+    if (fits) return SaveStartValues(values.string());
+    FileSizeLimit limit(save.sizeLimit);
     return SaveStartValues(values.string());
   });
   ASSERT_NE(refused, -1) << "/proc could not be hidden";
   EXPECT_EQ(refused, fits ? 0 : 1);
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(top.path())) {
-    names.push_back(entry.path().filename().string());
-  }
   bool present = save.oldFile || fits;
-  EXPECT_EQ(names, present ? std::vector<std::string>{"values.txt"} : std::vector<std::string>{});
+  EXPECT_EQ(NamesIn(top.path()),
+            present ? std::vector<std::string>{"values.txt"} : std::vector<std::string>{});
   if (!present) return;
   EXPECT_EQ(ReadBytes(values), fits ? StartValueLines() : "old\r\n");
   mode_t mode = StatOf(values).st_mode & 07777;
