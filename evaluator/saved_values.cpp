@@ -191,6 +191,16 @@ class Place {
     return ::fstatat(folder_, name(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, file);
   }
 
+  // Gives the file called `temporary` in the folder this place's name: in
+  // the place of `old` while the name still stands for it, or (nullptr) only
+  // while the name is free.
+  bool TakeName(const char* temporary, const struct stat* old) const {
+    if (old == nullptr) {
+      return ::renameat2(folder_, temporary, folder_, name(), RENAME_NOREPLACE) == 0;
+    }
+    return StillNames(*old) && ::renameat(folder_, temporary, folder_, name()) == 0;
+  }
+
  private:
   std::string name_;
   int folder_ = -1;
@@ -244,8 +254,7 @@ bool NameUnnamed(int file, const Place& place, const struct stat* old) {
     if (LinkUnnamed(file, place.folder(), temporary.c_str())) break;
     if (errno != EEXIST || attempt == NameAttempts) return false;
   }
-  bool replaced = place.StillNames(*old) &&
-                  ::renameat(place.folder(), temporary.c_str(), place.folder(), place.name()) == 0;
+  bool replaced = place.TakeName(temporary.c_str(), old);
   if (!replaced) ::unlinkat(place.folder(), temporary.c_str(), 0);
   return replaced;
 }
@@ -270,12 +279,8 @@ Outcome ReplaceThroughNamedFile(const Place& place, const struct stat* old,
     outcome = Outcome::Failed;
   }
   if (::close(file) != 0 && outcome == Outcome::Saved) outcome = Outcome::Failed;
-  if (outcome == Outcome::Saved) {
-    bool named = old ? place.StillNames(*old) && ::renameat(place.folder(), temporary.c_str(),
-                                                            place.folder(), place.name()) == 0
-                     : ::renameat2(place.folder(), temporary.c_str(), place.folder(),
-                                   place.name(), RENAME_NOREPLACE) == 0;
-    if (!named) outcome = Outcome::Failed;
+  if (outcome == Outcome::Saved && !place.TakeName(temporary.c_str(), old)) {
+    outcome = Outcome::Failed;
   }
   if (outcome != Outcome::Saved) ::unlinkat(place.folder(), temporary.c_str(), 0);
   return outcome;
