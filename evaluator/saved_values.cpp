@@ -62,6 +62,15 @@ std::optional<SavedItems> ParseSavedValues(std::string_view bytes) {
   return split.items;
 }
 
+std::string SavedLines(const SavedItems& items) {
+  std::string lines;
+  for (const ShortText& item : items) {
+    lines += item.view();
+    lines += "\r\n";
+  }
+  return lines;
+}
+
 namespace {
 
 // A name is typed in code page 437, as the screen shows it; the file system
@@ -132,15 +141,6 @@ std::optional<SavedItems> ReadSavedFile(const ShortText& name) {
 }
 
 // ---- Saving ------------------------------------------------------------
-
-std::string SavedLines(const SavedItems& items) {
-  std::string lines;
-  for (const ShortText& item : items) {
-    lines += item.view();
-    lines += "\r\n";
-  }
-  return lines;
-}
 
 // A FIFO or a device takes the lines as they come, with nothing old to keep
 // (/dev/null, a terminal, a reader at the other end of a FIFO). A FIFO that
