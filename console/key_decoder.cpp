@@ -118,12 +118,6 @@ void KeyDecoder::Settle(std::vector<KeyPress>& keys) {
 }
 
 void KeyDecoder::Take(std::uint8_t byte, std::vector<KeyPress>& keys) {
-  // A byte that cannot go on what was held back drops that alone, and
-  // then counts by itself.
-  auto dropAndRetake = [&] {
-    state_ = State::Text;
-    TakeText(byte, keys);
-  };
   switch (state_) {
     case State::Text:
       TakeText(byte, keys);
@@ -141,7 +135,7 @@ void KeyDecoder::Take(std::uint8_t byte, std::vector<KeyPress>& keys) {
       } else {
         // Esc and whatever came behind it (a second Esc starts anew).
         keys.push_back(KeyPress{key::Escape, 0});
-        dropAndRetake();
+        DropAndRetake(byte, keys);
       }
       return;
     case State::ControlSequence:
@@ -150,34 +144,23 @@ void KeyDecoder::Take(std::uint8_t byte, std::vector<KeyPress>& keys) {
         state_ = State::LinuxFunctionKey;
       } else if (InRange(byte, 0x20, 0x3F)) {  // parameters and intermediates
         AddToSequence(byte);
-      } else if (InRange(byte, 0x40, 0x7E)) {  // the final byte
-        AddToSequence(byte);
-        EndSequence(keys);
       } else {
-        dropAndRetake();
+        EndSequence(byte, keys);
       }
       return;
     case State::LinuxFunctionKey:
-      if (InRange(byte, 0x40, 0x7E)) {
-        AddToSequence(byte);
-        EndSequence(keys);
-      } else {
-        dropAndRetake();
-      }
+      EndSequence(byte, keys);
       return;
     case State::SingleShift:
       if (InRange(byte, 0x30, 0x3F)) {  // xterm's modifier parameters
         AddToSequence(byte);
-      } else if (InRange(byte, 0x40, 0x7E)) {
-        AddToSequence(byte);
-        EndSequence(keys);
       } else {
-        dropAndRetake();
+        EndSequence(byte, keys);
       }
       return;
     case State::Utf8:
       if (!InRange(byte, lowestNext_, highestNext_)) {
-        dropAndRetake();
+        DropAndRetake(byte, keys);
         return;
       }
       character_ = (character_ << 6) | (byte & 0x3F);
@@ -246,12 +229,26 @@ void KeyDecoder::AddToSequence(std::uint8_t byte) {
   sequence_[sequenceLength_++] = static_cast<char>(byte);
 }
 
-void KeyDecoder::EndSequence(std::vector<KeyPress>& keys) {
+// A final byte ends the sequence, which gives its key if it is a known one;
+// any other byte breaks it.
+void KeyDecoder::EndSequence(std::uint8_t byte, std::vector<KeyPress>& keys) {
+  if (!InRange(byte, 0x40, 0x7E)) {
+    DropAndRetake(byte, keys);
+    return;
+  }
+  AddToSequence(byte);
   if (!sequenceTooLong_) {
     std::optional<KeyPress> known = Lookup(std::string_view(sequence_.data(), sequenceLength_));
     if (known) keys.push_back(*known);
   }
   state_ = State::Text;
+}
+
+// A byte that cannot go on what was held back drops that alone, and then
+// counts by itself.
+void KeyDecoder::DropAndRetake(std::uint8_t byte, std::vector<KeyPress>& keys) {
+  state_ = State::Text;
+  TakeText(byte, keys);
 }
 
 std::optional<KeyPress> KeyDecoder::Lookup(std::string_view sequence) const {
