@@ -52,10 +52,6 @@ constexpr std::string_view TopLetterRow = "QWERTYUIOP";     // 16 to 25
 constexpr std::string_view MiddleLetterRow = "ASDFGHJKL";   // 30 to 38
 constexpr std::string_view BottomLetterRow = "ZXCVBNM";     // 44 to 50
 
-bool IsLetter(std::uint8_t byte) {
-  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
-}
-
 bool InRange(std::uint8_t byte, std::uint8_t lowest, std::uint8_t highest) {
   return byte >= lowest && byte <= highest;
 }
@@ -89,6 +85,15 @@ std::optional<KeyPress> AltKeyOfLetter(char letter) {
   }
   return std::nullopt;
 }
+
+namespace {
+
+// The key of a typed character, when it has one, goes to `keys`.
+void AddKeyOfCharacter(char32_t character, std::vector<KeyPress>& keys) {
+  if (std::optional<KeyPress> press = KeyOfCharacter(character)) keys.push_back(*press);
+}
+
+}  // namespace
 
 KeyDecoder::KeyDecoder(TextDecoding text, std::vector<KeySequence> terminalKeys)
     : text_(text), terminalKeys_(std::move(terminalKeys)) {}
@@ -127,10 +132,9 @@ void KeyDecoder::Take(std::uint8_t byte, std::vector<KeyPress>& keys) {
         StartSequence(byte, State::ControlSequence);
       } else if (byte == 'O') {
         StartSequence(byte, State::SingleShift);
-      } else if (IsLetter(byte)) {
+      } else if (std::optional<KeyPress> alt = AltKeyOfLetter(static_cast<char>(byte))) {
         const char pair[] = {static_cast<char>(EscapeByte), static_cast<char>(byte)};
-        std::optional<KeyPress> known = Lookup(std::string_view(pair, 2));
-        keys.push_back(known ? *known : *AltKeyOfLetter(static_cast<char>(byte)));
+        keys.push_back(Lookup(std::string_view(pair, 2)).value_or(*alt));
         state_ = State::Text;
       } else {
         // Esc and whatever came behind it (a second Esc starts anew).
@@ -167,7 +171,7 @@ void KeyDecoder::Take(std::uint8_t byte, std::vector<KeyPress>& keys) {
       lowestNext_ = 0x80;
       highestNext_ = 0xBF;
       if (--continuationsLeft_ == 0) {
-        if (std::optional<KeyPress> press = KeyOfCharacter(character_)) keys.push_back(*press);
+        AddKeyOfCharacter(character_, keys);
         state_ = State::Text;
       }
       return;
@@ -180,14 +184,12 @@ void KeyDecoder::TakeText(std::uint8_t byte, std::vector<KeyPress>& keys) {
     return;
   }
   if (byte < 0x80) {
-    if (std::optional<KeyPress> press = KeyOfCharacter(byte)) keys.push_back(*press);
+    AddKeyOfCharacter(byte, keys);
     return;
   }
   if (!text_.utf8) {
-    char32_t character = text_.upperHalf[byte - 0x80];
-    if (character != 0) {
-      if (std::optional<KeyPress> press = KeyOfCharacter(character)) keys.push_back(*press);
-    }
+    // A byte the locale has no character for is 0 there, which has no key.
+    AddKeyOfCharacter(text_.upperHalf[byte - 0x80], keys);
     return;
   }
   // A lead byte, and the range its first continuation byte must lie in:
