@@ -191,7 +191,7 @@ class NcursesTerminal final : public Terminal {
       if (ready < 0 && errno == EINTR) continue;  // a signal came: a suspend or a resize, perhaps
       if (ready < 0) Exit(128 + SIGHUP, screen, {});
       if (ready == 0) {
-        if (deadline && Now() >= *deadline) decoder_.Expire(Now(), keys_);
+        decoder_.Expire(Now(), keys_);  // settles only what has waited its time
         if (InputGone()) Exit(128 + SIGHUP, screen, {});
         continue;
       }
