@@ -52,10 +52,6 @@ constexpr std::string_view TopLetterRow = "QWERTYUIOP";     // 16 to 25
 constexpr std::string_view MiddleLetterRow = "ASDFGHJKL";   // 30 to 38
 constexpr std::string_view BottomLetterRow = "ZXCVBNM";     // 44 to 50
 
-bool IsLetter(std::uint8_t byte) {
-  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
-}
-
 bool InRange(std::uint8_t byte, std::uint8_t lowest, std::uint8_t highest) {
   return byte >= lowest && byte <= highest;
 }
@@ -90,6 +86,15 @@ std::optional<KeyPress> AltKeyOfLetter(char letter) {
   return std::nullopt;
 }
 
+namespace {
+
+// The key of a typed character, when it has one, goes to `keys`.
+void AddKeyOfCharacter(char32_t character, std::vector<KeyPress>& keys) {
+  if (std::optional<KeyPress> press = KeyOfCharacter(character)) keys.push_back(*press);
+}
+
+}  // namespace
+
 KeyDecoder::KeyDecoder(TextDecoding text, std::vector<KeySequence> terminalKeys)
     : text_(text), terminalKeys_(std::move(terminalKeys)) {}
 
@@ -118,12 +123,6 @@ void KeyDecoder::Settle(std::vector<KeyPress>& keys) {
 }
 
 void KeyDecoder::Take(std::uint8_t byte, std::vector<KeyPress>& keys) {
-  // A byte that cannot go on what was held back drops that alone, and
-  // then counts by itself.
-  auto dropAndRetake = [&] {
-    state_ = State::Text;
-    TakeText(byte, keys);
-  };
   switch (state_) {
     case State::Text:
       TakeText(byte, keys);
@@ -133,15 +132,14 @@ void KeyDecoder::Take(std::uint8_t byte, std::vector<KeyPress>& keys) {
         StartSequence(byte, State::ControlSequence);
       } else if (byte == 'O') {
         StartSequence(byte, State::SingleShift);
-      } else if (IsLetter(byte)) {
+      } else if (std::optional<KeyPress> alt = AltKeyOfLetter(static_cast<char>(byte))) {
         const char pair[] = {static_cast<char>(EscapeByte), static_cast<char>(byte)};
-        std::optional<KeyPress> known = Lookup(std::string_view(pair, 2));
-        keys.push_back(known ? *known : *AltKeyOfLetter(static_cast<char>(byte)));
+        keys.push_back(Lookup(std::string_view(pair, 2)).value_or(*alt));
         state_ = State::Text;
       } else {
         // Esc and whatever came behind it (a second Esc starts anew).
         keys.push_back(KeyPress{key::Escape, 0});
-        dropAndRetake();
+        DropAndRetake(byte, keys);
       }
       return;
     case State::ControlSequence:
@@ -150,41 +148,30 @@ void KeyDecoder::Take(std::uint8_t byte, std::vector<KeyPress>& keys) {
         state_ = State::LinuxFunctionKey;
       } else if (InRange(byte, 0x20, 0x3F)) {  // parameters and intermediates
         AddToSequence(byte);
-      } else if (InRange(byte, 0x40, 0x7E)) {  // the final byte
-        AddToSequence(byte);
-        EndSequence(keys);
       } else {
-        dropAndRetake();
+        EndSequence(byte, keys);
       }
       return;
     case State::LinuxFunctionKey:
-      if (InRange(byte, 0x40, 0x7E)) {
-        AddToSequence(byte);
-        EndSequence(keys);
-      } else {
-        dropAndRetake();
-      }
+      EndSequence(byte, keys);
       return;
     case State::SingleShift:
       if (InRange(byte, 0x30, 0x3F)) {  // xterm's modifier parameters
         AddToSequence(byte);
-      } else if (InRange(byte, 0x40, 0x7E)) {
-        AddToSequence(byte);
-        EndSequence(keys);
       } else {
-        dropAndRetake();
+        EndSequence(byte, keys);
       }
       return;
     case State::Utf8:
       if (!InRange(byte, lowestNext_, highestNext_)) {
-        dropAndRetake();
+        DropAndRetake(byte, keys);
         return;
       }
       character_ = (character_ << 6) | (byte & 0x3F);
       lowestNext_ = 0x80;
       highestNext_ = 0xBF;
       if (--continuationsLeft_ == 0) {
-        if (std::optional<KeyPress> press = KeyOfCharacter(character_)) keys.push_back(*press);
+        AddKeyOfCharacter(character_, keys);
         state_ = State::Text;
       }
       return;
@@ -197,14 +184,12 @@ void KeyDecoder::TakeText(std::uint8_t byte, std::vector<KeyPress>& keys) {
     return;
   }
   if (byte < 0x80) {
-    if (std::optional<KeyPress> press = KeyOfCharacter(byte)) keys.push_back(*press);
+    AddKeyOfCharacter(byte, keys);
     return;
   }
   if (!text_.utf8) {
-    char32_t character = text_.upperHalf[byte - 0x80];
-    if (character != 0) {
-      if (std::optional<KeyPress> press = KeyOfCharacter(character)) keys.push_back(*press);
-    }
+    // A byte the locale has no character for is 0 there, which has no key.
+    AddKeyOfCharacter(text_.upperHalf[byte - 0x80], keys);
     return;
   }
   // A lead byte, and the range its first continuation byte must lie in:
@@ -246,12 +231,26 @@ void KeyDecoder::AddToSequence(std::uint8_t byte) {
   sequence_[sequenceLength_++] = static_cast<char>(byte);
 }
 
-void KeyDecoder::EndSequence(std::vector<KeyPress>& keys) {
+// A final byte ends the sequence, which gives its key if it is a known one;
+// any other byte breaks it.
+void KeyDecoder::EndSequence(std::uint8_t byte, std::vector<KeyPress>& keys) {
+  if (!InRange(byte, 0x40, 0x7E)) {
+    DropAndRetake(byte, keys);
+    return;
+  }
+  AddToSequence(byte);
   if (!sequenceTooLong_) {
     std::optional<KeyPress> known = Lookup(std::string_view(sequence_.data(), sequenceLength_));
     if (known) keys.push_back(*known);
   }
   state_ = State::Text;
+}
+
+// A byte that cannot go on what was held back drops that alone, and then
+// counts by itself.
+void KeyDecoder::DropAndRetake(std::uint8_t byte, std::vector<KeyPress>& keys) {
+  state_ = State::Text;
+  TakeText(byte, keys);
 }
 
 std::optional<KeyPress> KeyDecoder::Lookup(std::string_view sequence) const {

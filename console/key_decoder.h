@@ -84,7 +84,8 @@ class KeyDecoder {
   void TakeText(std::uint8_t byte, std::vector<KeyPress>& keys);
   void StartSequence(std::uint8_t introducer, State state);
   void AddToSequence(std::uint8_t byte);
-  void EndSequence(std::vector<KeyPress>& keys);
+  void EndSequence(std::uint8_t byte, std::vector<KeyPress>& keys);
+  void DropAndRetake(std::uint8_t byte, std::vector<KeyPress>& keys);
   void Settle(std::vector<KeyPress>& keys);
   std::optional<KeyPress> Lookup(std::string_view sequence) const;
 

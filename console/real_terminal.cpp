@@ -46,9 +46,14 @@ std::string TerminalType() {
   return type != nullptr ? type : "";
 }
 
-[[noreturn]] void Refuse(std::string_view programName, const std::string& reason) {
-  std::fprintf(stderr, "%.*s: %s\n", static_cast<int>(programName.size()), programName.data(),
-               reason.c_str());
+// One line on standard error: the program's name and why it ends.
+void SayWhy(std::string_view programName, std::string_view reason) {
+  std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(programName.size()), programName.data(),
+               static_cast<int>(reason.size()), reason.data());
+}
+
+[[noreturn]] void Refuse(std::string_view programName, std::string_view reason) {
+  SayWhy(programName, reason);
   std::exit(1);
 }
 
@@ -191,7 +196,7 @@ class NcursesTerminal final : public Terminal {
       if (ready < 0 && errno == EINTR) continue;  // a signal came: a suspend or a resize, perhaps
       if (ready < 0) Exit(128 + SIGHUP, screen, {});
       if (ready == 0) {
-        if (deadline && Now() >= *deadline) decoder_.Expire(Now(), keys_);
+        decoder_.Expire(Now(), keys_);  // settles only what has waited its time
         if (InputGone()) Exit(128 + SIGHUP, screen, {});
         continue;
       }
@@ -232,10 +237,7 @@ class NcursesTerminal final : public Terminal {
   [[noreturn]] void Exit(int status, const Screen& screen, std::string_view reason) override {
     Show(screen);
     guard_.GiveBack();
-    if (!reason.empty()) {
-      std::fprintf(stderr, "%s: %.*s\n", programName_.c_str(), static_cast<int>(reason.size()),
-                   reason.data());
-    }
+    if (!reason.empty()) SayWhy(programName_, reason);
     std::exit(status);
   }
 

@@ -155,6 +155,13 @@ extern "C" void GiveBackOnFault(int number, siginfo_t* info, void* context) {
 extern "C" void NoteSuspend(int) { suspendRequested = 1; }
 extern "C" void NoteResize(int) { resized = 1; }
 
+// Whether a handler noted it since the last look, which takes the note.
+bool TakeNote(volatile std::sig_atomic_t& note) {
+  if (!note) return false;
+  note = 0;
+  return true;
+}
+
 const sigset_t& HeldSignals() {
   static const sigset_t held = [] {
     sigset_t set;
@@ -182,12 +189,9 @@ struct sigaction ActionFor(Response response) {
     // The wait for a key wakes up anyway (poll is never restarted); other
     // calls go on.
     case Response::Suspend:
-      action.sa_flags = SA_RESTART;
-      action.sa_handler = NoteSuspend;
-      break;
     case Response::Resize:
       action.sa_flags = SA_RESTART;
-      action.sa_handler = NoteResize;
+      action.sa_handler = response == Response::Suspend ? NoteSuspend : NoteResize;
       break;
     case Response::Ignore:
       action.sa_flags = 0;
@@ -277,11 +281,7 @@ void TerminalGuard::GiveBack() {
   if (active == this) active = nullptr;
 }
 
-bool TerminalGuard::SuspendRequested() {
-  if (!suspendRequested) return false;
-  suspendRequested = 0;
-  return true;
-}
+bool TerminalGuard::SuspendRequested() { return TakeNote(suspendRequested); }
 
 void TerminalGuard::Suspend() {
   if (givenBack_) return;
@@ -297,10 +297,6 @@ void TerminalGuard::Suspend() {
   terminalTaken = 1;
 }
 
-bool TerminalGuard::Resized() {
-  if (!resized) return false;
-  resized = 0;
-  return true;
-}
+bool TerminalGuard::Resized() { return TakeNote(resized); }
 
 }  // namespace console

@@ -35,6 +35,22 @@ void SendFromAnotherProcess(int signalNumber) {
   for (;;) pause();
 }
 
+// Every signal blocked while it lives, as around writing a file.
+class AllSignalsBlocked {
+ public:
+  AllSignalsBlocked() {
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previous_);
+  }
+  ~AllSignalsBlocked() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+  AllSignalsBlocked(const AllSignalsBlocked&) = delete;
+  AllSignalsBlocked& operator=(const AllSignalsBlocked&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 struct EndingSignal {
   const char* name;
   int number;
@@ -78,13 +94,12 @@ TEST(TerminalGuardDeathTest, AnAbortOfTheProgramsOwnTakesItsUsualCourse) {
   if (pipe(ends) != 0) _exit(2);
   close(ends[0]);
   bool failed = write(ends[1], "x", 1) < 0 && errno == EPIPE;
-  // Blocked around the write, as a save does: it comes on unblocking.
-  sigset_t all;
-  sigset_t previous;
-  sigfillset(&all);
-  sigprocmask(SIG_BLOCK, &all, &previous);
-  bool failedBlocked = write(ends[1], "x", 1) < 0 && errno == EPIPE;
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  bool failedBlocked = false;
+  {
+    // Blocked around the write, as a save does: it comes on unblocking.
+    AllSignalsBlocked blocked;
+    failedBlocked = write(ends[1], "x", 1) < 0 && errno == EPIPE;
+  }
   _exit(failed && failedBlocked ? 0 : 1);
 }
 
@@ -102,12 +117,10 @@ TEST(TerminalGuardDeathTest, AnAbortOfTheProgramsOwnTakesItsUsualCourse) {
 
 [[noreturn]] void SendWhileBlocked(int signalNumber) {
   TerminalGuard guard;
-  sigset_t all;
-  sigset_t previous;
-  sigfillset(&all);
-  sigprocmask(SIG_BLOCK, &all, &previous);
-  SendFromAnotherProcess(signalNumber);
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
+  {
+    AllSignalsBlocked blocked;
+    SendFromAnotherProcess(signalNumber);
+  }
   WaitForTheEnd();
 }
 

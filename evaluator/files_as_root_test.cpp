@@ -6,11 +6,9 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
-#include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -31,6 +30,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::FileSizeLimit;
+using testing_support::NamesIn;
 using testing_support::NobodyGroup;
 using testing_support::NobodyUser;
 using testing_support::ReadBytes;
@@ -201,21 +202,17 @@ void PrintTo(const WithoutProc& save, std::ostream* out) { *out << save.descript
 
 class WithoutProcTest : public RootTest, public ::testing::WithParamInterface<WithoutProc> {};
 
+// Takes /proc away from this process alone, in a mount namespace of its own.
+bool HideProc() {
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         umount2("/proc", MNT_DETACH) == 0 && access("/proc/self/fd", F_OK) != 0;
+}
+
 // Runs `work` in a child process that sees no /proc; what it returned, or
 // -1 when the child could not hide /proc or did not end normally.
 int RunWithoutProc(const std::function<int()>& work) {
-  std::fflush(nullptr);
-  pid_t child = fork();
-  if (child < 0) return -1;
-  if (child == 0) {
-    bool hidden = unshare(CLONE_NEWNS) == 0 &&
-                  mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-                  umount2("/proc", MNT_DETACH) == 0 && access("/proc/self/fd", F_OK) != 0;
-    _exit(hidden ? work() : 255);
-  }
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+  return testing_support::RunInChild(HideProc, work);
 }
 
 TEST_P(WithoutProcTest, SavesThroughANamedFileAndLeavesNothingBehind) {
@@ -227,21 +224,15 @@ TEST_P(WithoutProcTest, SavesThroughANamedFileAndLeavesNothingBehind) {
   bool fits = save.sizeLimit == 0;
 
   int refused = RunWithoutProc([&] {
-    if (save.sizeLimit != 0) {
-      signal(SIGXFSZ, SIG_IGN);
-      rlimit limit{save.sizeLimit, save.sizeLimit};
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
+    if (fits) return SaveStartValues(values.string());
+    FileSizeLimit limit(save.sizeLimit);
     return SaveStartValues(values.string());
   });
   ASSERT_NE(refused, -1) << "/proc could not be hidden";
   EXPECT_EQ(refused, fits ? 0 : 1);
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(top.path())) {
-    names.push_back(entry.path().filename().string());
-  }
   bool present = save.oldFile || fits;
-  EXPECT_EQ(names, present ? std::vector<std::string>{"values.txt"} : std::vector<std::string>{});
+  EXPECT_EQ(NamesIn(top.path()),
+            present ? std::vector<std::string>{"values.txt"} : std::vector<std::string>{});
   if (!present) return;
   EXPECT_EQ(ReadBytes(values), fits ? StartValueLines() : "old\r\n");
   mode_t mode = StatOf(values).st_mode & 07777;

@@ -62,6 +62,15 @@ std::optional<SavedItems> ParseSavedValues(std::string_view bytes) {
   return split.items;
 }
 
+std::string SavedLines(const SavedItems& items) {
+  std::string lines;
+  for (const ShortText& item : items) {
+    lines += item.view();
+    lines += "\r\n";
+  }
+  return lines;
+}
+
 namespace {
 
 // A name is typed in code page 437, as the screen shows it; the file system
@@ -91,10 +100,12 @@ bool GivesItsBytesAtOnce(int descriptor) {
   return S_ISREG(file.st_mode) || (S_ISCHR(file.st_mode) && !::isatty(descriptor));
 }
 
-// Reads until the text has ended or the file has, and never much more than
-// SavedFileLimit bytes, so an endless device (/dev/zero) fails in time. A
-// device that has nothing to give at once fails too.
-bool ReadBounded(int descriptor, std::string& bytes) {
+// Reads on from the file's offset until it ends, or `enough` says the bytes
+// so far will do, or they have passed SavedFileLimit, so that nothing, not
+// even an endless device (/dev/zero), is read much past it. False when a
+// read fails (a device that has nothing to give at once, say).
+template <typename Enough>
+bool ReadUpToLimit(int descriptor, std::string& bytes, Enough enough) {
   constexpr std::size_t Chunk = 64 * 1024;
   while (bytes.size() <= SavedFileLimit) {
     std::size_t had = bytes.size();
@@ -104,9 +115,16 @@ bool ReadBounded(int descriptor, std::string& bytes) {
     bytes.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
     if (got < 0 && error == EINTR) continue;
     if (got < 0) return false;
-    if (got == 0 || SplitItems(bytes).ended) return true;
+    if (got == 0 || enough(bytes)) return true;
   }
-  return true;  // the parse refuses what has not ended by now
+  return true;
+}
+
+// Reads until the text has ended or the file has; the parse refuses what
+// has not ended within SavedFileLimit bytes.
+bool ReadBounded(int descriptor, std::string& bytes) {
+  return ReadUpToLimit(descriptor, bytes,
+                       [](std::string_view read) { return SplitItems(read).ended; });
 }
 
 // Reads the whole text before anything is replaced, so that a file that
@@ -123,15 +141,6 @@ std::optional<SavedItems> ReadSavedFile(const ShortText& name) {
 }
 
 // ---- Saving ------------------------------------------------------------
-
-std::string SavedLines(const SavedItems& items) {
-  std::string lines;
-  for (const ShortText& item : items) {
-    lines += item.view();
-    lines += "\r\n";
-  }
-  return lines;
-}
 
 // A FIFO or a device takes the lines as they come, with nothing old to keep
 // (/dev/null, a terminal, a reader at the other end of a FIFO). A FIFO that
@@ -180,6 +189,16 @@ class Place {
   bool StillNames(const struct stat& file) const {
     struct stat now;
     return ::fstatat(folder_, name(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, file);
+  }
+
+  // Gives the file called `temporary` in the folder this place's name: in
+  // the place of `old` while the name still stands for it, or (nullptr) only
+  // while the name is free.
+  bool TakeName(const char* temporary, const struct stat* old) const {
+    if (old == nullptr) {
+      return ::renameat2(folder_, temporary, folder_, name(), RENAME_NOREPLACE) == 0;
+    }
+    return StillNames(*old) && ::renameat(folder_, temporary, folder_, name()) == 0;
   }
 
  private:
@@ -235,8 +254,7 @@ bool NameUnnamed(int file, const Place& place, const struct stat* old) {
     if (LinkUnnamed(file, place.folder(), temporary.c_str())) break;
     if (errno != EEXIST || attempt == NameAttempts) return false;
   }
-  bool replaced = place.StillNames(*old) &&
-                  ::renameat(place.folder(), temporary.c_str(), place.folder(), place.name()) == 0;
+  bool replaced = place.TakeName(temporary.c_str(), old);
   if (!replaced) ::unlinkat(place.folder(), temporary.c_str(), 0);
   return replaced;
 }
@@ -261,12 +279,8 @@ Outcome ReplaceThroughNamedFile(const Place& place, const struct stat* old,
     outcome = Outcome::Failed;
   }
   if (::close(file) != 0 && outcome == Outcome::Saved) outcome = Outcome::Failed;
-  if (outcome == Outcome::Saved) {
-    bool named = old ? place.StillNames(*old) && ::renameat(place.folder(), temporary.c_str(),
-                                                            place.folder(), place.name()) == 0
-                     : ::renameat2(place.folder(), temporary.c_str(), place.folder(),
-                                   place.name(), RENAME_NOREPLACE) == 0;
-    if (!named) outcome = Outcome::Failed;
+  if (outcome == Outcome::Saved && !place.TakeName(temporary.c_str(), old)) {
+    outcome = Outcome::Failed;
   }
   if (outcome != Outcome::Saved) ::unlinkat(place.folder(), temporary.c_str(), 0);
   return outcome;
@@ -298,18 +312,9 @@ Outcome Replace(const Place& place, const struct stat* old, std::string_view lin
 // file larger than a load would take, or one the user may write but not
 // read, is not written over: it could not be given back.
 bool ReadWholeFile(int file, std::string& bytes) {
-  constexpr std::size_t Chunk = 64 * 1024;
-  while (bytes.size() <= SavedFileLimit) {
-    std::size_t had = bytes.size();
-    bytes.resize(had + Chunk);
-    ssize_t got = ::pread(file, bytes.data() + had, Chunk, static_cast<off_t>(had));
-    int error = errno;
-    bytes.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
-    if (got < 0 && error == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) return true;
-  }
-  return false;
+  return ::lseek(file, 0, SEEK_SET) == 0 &&
+         ReadUpToLimit(file, bytes, [](std::string_view) { return false; }) &&
+         bytes.size() <= SavedFileLimit;
 }
 
 bool WriteFromStart(int file, std::string_view bytes) {

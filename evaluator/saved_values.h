@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "text/short_text.h"
@@ -24,5 +25,8 @@ inline constexpr std::size_t SavedFileLimit = std::size_t{1} << 20;
 // the text has not ended within the first SavedFileLimit bytes (the bytes
 // go on past them).
 std::optional<SavedItems> ParseSavedValues(std::string_view bytes);
+
+// What a save writes: each item and CR LF, in file order.
+std::string SavedLines(const SavedItems& items);
 
 }  // namespace velmora

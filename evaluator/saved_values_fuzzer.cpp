@@ -85,12 +85,6 @@ Lines LinesOf(std::string_view text) {
   return result;
 }
 
-std::string SavedText(const velmora::SavedItems& items) {
-  std::string text;
-  for (const ShortText& item : items) text.append(item.view()).append("\r\n");
-  return text;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -113,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "an item is not the first 255 characters of its line, in file order");
   }
 
-  std::optional<velmora::SavedItems> again = velmora::ParseSavedValues(SavedText(*items));
+  std::optional<velmora::SavedItems> again = velmora::ParseSavedValues(velmora::SavedLines(*items));
   Require(again == items, "the items saved and parsed again differ");
   return 0;
 }

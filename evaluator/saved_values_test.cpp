@@ -1,14 +1,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,7 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 using console::ScriptedTerminal;
 using console::ToneKind;
+using testing_support::FileSizeLimit;
 using testing_support::MakeSocket;
+using testing_support::NamesIn;
 using testing_support::ReadBytes;
 using testing_support::WriteBytes;
 
@@ -36,16 +36,6 @@ std::string CrLfLines(const Items& items) {
   std::string lines;
   for (const std::string& item : items) lines += item + "\r\n";
   return lines;
-}
-
-// The names in a folder, sorted: what a save leaves behind.
-std::vector<std::string> NamesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 // Reads what arrives on `descriptor` until `wanted` bytes have come or a
@@ -62,29 +52,6 @@ std::string ReadArrived(int descriptor, std::size_t wanted) {
   }
   return arrived;
 }
-
-// Files may grow to `bytes` only while it lives; a write past that fails
-// with EFBIG, as under `ulimit -f`, instead of raising SIGXFSZ.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &previous_);
-    rlimit limited = previous_;
-    limited.rlim_cur = bytes;
-    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-    setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previousHandler_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit previous_{};
-  void (*previousHandler_)(int) = SIG_DFL;
-};
 
 // A pseudo-terminal: what the program opens by its name is a terminal, and
 // what is written to it can be read back here.

@@ -4,7 +4,7 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstdio>
 #include <string_view>
 
 namespace odds {
@@ -42,12 +42,10 @@ ShortText Scientific(bool negative, const Significand& rounded) {
   text += rounded.Digits[0];
   text += '.';
   text += std::string_view(rounded.Digits + 1, SignificantDigits - 1);
-  text += 'E';
-  text += rounded.Exponent < 0 ? '-' : '+';
-  char digits[8];
-  std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, std::abs(rounded.Exponent));
-  for (auto length = end.ptr - digits; length < 4; ++length) text += '0';
-  return text + std::string_view(digits, static_cast<std::size_t>(end.ptr - digits));
+  // An integer conversion, unlike a floating one, is the same in every locale.
+  char exponent[16];
+  std::snprintf(exponent, sizeof exponent, "E%+05d", rounded.Exponent);
+  return text + exponent;
 }
 
 }  // namespace

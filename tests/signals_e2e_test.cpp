@@ -6,7 +6,6 @@
 
 #include <signal.h>
 
-#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -25,6 +24,13 @@ struct Program {
 };
 
 void PrintTo(const Program& program, std::ostream* out) { *out << program.name; }
+
+// A program's name as a test's name has it (letters, digits and '_' only).
+std::string TestNameOf(const Program& program) {
+  std::string name = program.name;
+  std::erase(name, '-');
+  return name;
+}
 
 const Program Programs[] = {
     {"velmora", "6---STOP!", "6"},
@@ -88,9 +94,7 @@ TEST_P(EndingSignal, GivesTheTerminalBackAndEndsWith128PlusItsNumber) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal, ::testing::ValuesIn(AllCases()),
                          [](const ::testing::TestParamInfo<SignalCase>& param) {
-                           std::string name = param.param.program.name;
-                           name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
-                           return name + "_" + param.param.signal.name;
+                           return TestNameOf(param.param.program) + "_" + param.param.signal.name;
                          });
 
 class FileSizeSignal : public ::testing::TestWithParam<Program> {};
@@ -109,9 +113,7 @@ TEST_P(FileSizeSignal, IsIgnoredAndTheProgramGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(Programs, FileSizeSignal, ::testing::ValuesIn(Programs),
                          [](const ::testing::TestParamInfo<Program>& param) {
-                           std::string name = param.param.name;
-                           name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
-                           return name;
+                           return TestNameOf(param.param);
                          });
 
 }  // namespace

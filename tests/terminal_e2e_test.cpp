@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/stop_report.h"
@@ -44,8 +45,17 @@ class TerminalProbe : public ::testing::Test {
     ASSERT_TRUE(session_->WaitForText("keys: 0"));
   }
 
+  // Waits for the probe to show the codes of the next key it reads. Sent
+  // only once the last one has arrived, no key can take another's place.
+  ::testing::AssertionResult WaitForNextKey(std::string_view codes) {
+    std::string shown = "key " + std::to_string(++keysRead_) + ": " + std::string(codes);
+    return session_->WaitUntil([&](const TmuxSession::Rows& rows) { return rows[9] == shown; },
+                               "\"" + shown + "\"");
+  }
+
   TemporaryDirectory directory_;
   std::optional<TmuxSession> session_;
+  int keysRead_ = 0;
 };
 
 TEST_F(TerminalProbe, EveryByteShowsAsItsCodePage437Glyph) {
@@ -96,7 +106,6 @@ const KeyCase KeyCases[] = {
 };
 
 TEST_F(TerminalProbe, KeysGiveTheirPcCodes) {
-  int count = 0;
   for (const KeyCase& c : KeyCases) {
     SCOPED_TRACE(c.name);
     if (c.tmuxKey != nullptr) {
@@ -104,10 +113,7 @@ TEST_F(TerminalProbe, KeysGiveTheirPcCodes) {
     } else {
       session_->Type(c.typed);
     }
-    // One key at a time: the next is sent only once this one has arrived.
-    std::string shown = "key " + std::to_string(++count) + ": " + c.codes;
-    ASSERT_TRUE(session_->WaitUntil(
-        [&](const TmuxSession::Rows& rows) { return rows[9] == shown; }, "\"" + shown + "\""));
+    ASSERT_TRUE(WaitForNextKey(c.codes));
   }
   session_->Type("q");
   EXPECT_EQ(session_->WaitForExit(), 0);
@@ -133,13 +139,10 @@ const SequenceCase SequenceCases[] = {
 };
 
 TEST_F(TerminalProbe, SequencesTerminalsCommonlySendGiveTheirKeys) {
-  int count = 0;
   for (const SequenceCase& c : SequenceCases) {
     SCOPED_TRACE(c.name);
     session_->SendBytes(c.bytes);
-    std::string shown = "key " + std::to_string(++count) + ": " + c.codes;
-    ASSERT_TRUE(session_->WaitUntil(
-        [&](const TmuxSession::Rows& rows) { return rows[9] == shown; }, "\"" + shown + "\""));
+    ASSERT_TRUE(WaitForNextKey(c.codes));
   }
 }
 
@@ -194,8 +197,7 @@ TEST(TerminalProbeStop, ShowsTheReportAndThenSaysWhatFailedOnStandardError) {
 TEST_F(TerminalProbe, ARedrawSendsTheWholeScreenAgain) {
   e2e::Style before = e2e::StyleAt(session_->ScreenWithColours(), 3, 1);
   session_->Type("w");
-  ASSERT_TRUE(session_->WaitUntil(
-      [](const TmuxSession::Rows& rows) { return rows[9] == "key 1: 119"; }, "the key's code"));
+  ASSERT_TRUE(WaitForNextKey("119"));
   TmuxSession::Rows rows = session_->Screen();
   EXPECT_TRUE(ShowsEveryGlyph(rows)) << Describe(rows);
   EXPECT_EQ(rows[11], "") << Describe(rows);

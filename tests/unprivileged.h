@@ -24,19 +24,24 @@ inline bool BecomeNobody() {
   return true;
 }
 
-// Runs `work` as nobody in a child process, for tests whose files root
-// prepares (a folder of root's, another user's file) and which then act as
-// an ordinary user would. Gives what `work` returned as the child's exit
-// status, or -1 when the child could not become nobody or did not end
-// normally. The caller must be root.
-inline int RunAsNobody(const std::function<int()>& work) {
+// Runs `work` in a child process once `prepare` has set the child up (as
+// another user, say), so that nothing of the setting stays with the tests.
+// Gives what `work` returned as the child's exit status, or -1 when
+// `prepare` failed or the child did not end normally.
+inline int RunInChild(bool (*prepare)(), const std::function<int()>& work) {
   std::fflush(nullptr);
   pid_t child = fork();
   if (child < 0) return -1;
-  if (child == 0) _exit(BecomeNobody() ? work() : 255);
+  if (child == 0) _exit(prepare() ? work() : 255);
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
 }
+
+// Runs `work` as nobody in a child process, for tests whose files root
+// prepares (a folder of root's, another user's file) and which then act as
+// an ordinary user would. What `work` returned, or -1 when the child could
+// not become nobody or did not end normally. The caller must be root.
+inline int RunAsNobody(const std::function<int()>& work) { return RunInChild(BecomeNobody, work); }
 
 }  // namespace testing_support
