@@ -25,8 +25,7 @@
 namespace {
 
 using decarith::Edition;
-
-enum class Operation { Plus, Minus, Times, Divide, Fac, Square, Root };
+using decarith::Operation;
 
 struct Job {
   std::string name;
@@ -71,40 +70,19 @@ const std::vector<Job>& Jobs() {
 // reference engine (the library's original procedures), and GMP.
 enum class Peer { Limb, Digit, LimbReference, DigitReference, Gmp };
 
-template <Edition E>
-std::optional<ShortText> RunEdition(const Job& job) {
+// Nothing where the edition lacks the operation.
+std::optional<ShortText> RunEdition(const decarith::Operations& operations, const Job& job) {
   switch (job.operation) {
-    case Operation::Plus: return decarith::PLUS<E>(job.first, job.second, false);
-    case Operation::Minus: return decarith::MINUS<E>(job.first, job.second, false);
-    case Operation::Times: return decarith::TIMES<E>(job.first, job.second, false);
-    case Operation::Divide:
-      return decarith::DIVIDE<E>(job.first, job.second, false, job.integerOnly);
-    case Operation::Fac: return decarith::FAC<E>(job.first);
+    case Operation::Plus: return operations.PLUS(job.first, job.second, false);
+    case Operation::Minus: return operations.MINUS(job.first, job.second, false);
+    case Operation::Times: return operations.TIMES(job.first, job.second, false);
+    case Operation::Divide: return operations.DIVIDE(job.first, job.second, false, job.integerOnly);
+    case Operation::Fac: return operations.FAC(job.first);
     case Operation::Square:
-      if constexpr (E == Edition::Limb) return decarith::SQUARE(job.first);
+      if (operations.SQUARE != nullptr) return operations.SQUARE(job.first);
       break;
     case Operation::Root:
-      if constexpr (E == Edition::Limb) return decarith::ROOT(job.first);
-      break;
-  }
-  return std::nullopt;
-}
-
-template <Edition E>
-std::optional<ShortText> RunReference(const Job& job) {
-  namespace reference = decarith::reference;
-  switch (job.operation) {
-    case Operation::Plus: return reference::PLUS<E>(job.first, job.second, false);
-    case Operation::Minus: return reference::MINUS<E>(job.first, job.second, false);
-    case Operation::Times: return reference::TIMES<E>(job.first, job.second, false);
-    case Operation::Divide:
-      return reference::DIVIDE<E>(job.first, job.second, false, job.integerOnly);
-    case Operation::Fac: return reference::FAC<E>(job.first);
-    case Operation::Square:
-      if constexpr (E == Edition::Limb) return reference::SQUARE(job.first);
-      break;
-    case Operation::Root:
-      if constexpr (E == Edition::Limb) return reference::ROOT(job.first);
+      if (operations.ROOT != nullptr) return operations.ROOT(job.first);
       break;
   }
   return std::nullopt;
@@ -126,10 +104,11 @@ std::optional<ShortText> RunGmp(const Job& job) {
 // The job done once by the peer; nothing where the peer lacks the operation.
 std::optional<ShortText> Run(Peer peer, const Job& job) {
   switch (peer) {
-    case Peer::Limb: return RunEdition<Edition::Limb>(job);
-    case Peer::Digit: return RunEdition<Edition::Digit>(job);
-    case Peer::LimbReference: return RunReference<Edition::Limb>(job);
-    case Peer::DigitReference: return RunReference<Edition::Digit>(job);
+    case Peer::Limb: return RunEdition(decarith::FastOperations<Edition::Limb>, job);
+    case Peer::Digit: return RunEdition(decarith::FastOperations<Edition::Digit>, job);
+    case Peer::LimbReference: return RunEdition(decarith::ReferenceOperations<Edition::Limb>, job);
+    case Peer::DigitReference:
+      return RunEdition(decarith::ReferenceOperations<Edition::Digit>, job);
     case Peer::Gmp: return RunGmp(job);
   }
   return std::nullopt;
@@ -148,10 +127,8 @@ std::string_view PeerName(Peer peer) {
 
 // The job as a decarith-probe line, in the limb edition.
 std::string ProbeLine(const Job& job) {
-  static constexpr std::string_view Names[] = {"PLUS", "MINUS", "TIMES", "DIVIDE",
-                                               "FAC",  "SQUARE", "ROOT"};
   std::string line = "limb\t";
-  line += Names[static_cast<int>(job.operation)];
+  line += decarith::OperationName(job.operation);
   line += '\t';
   line += job.first.view();
   switch (job.operation) {

@@ -40,22 +40,23 @@ class Draw:
         return self.random.choice(("true", "false"))
 
 
-def plus(draw):
-    # Leads below 5 leave no carry out of 255 digits; a point stands in both
-    # operands at one place, so they line up without growing.
-    first, second = draw.digits(255, "1234"), draw.digits(255, "1234")
+def sum_operands(draw, operation, first_lead):
+    """Two operands of 255 digits, now and then both with a point at one place
+    (and a digit fewer), so that they line up without growing."""
+    first, second = draw.digits(255, first_lead), draw.digits(255, "1234")
     if draw.random.random() < 0.3:
         at = draw.random.randrange(1, 254)
         first, second = first[:at] + "." + first[at:254], second[:at] + "." + second[at:254]
-    return ["PLUS", first, second, "false"]
+    return [operation, first, second, "false"]
+
+
+def plus(draw):
+    # Leads below 5 leave no carry out of 255 digits.
+    return sum_operands(draw, "PLUS", "1234")
 
 
 def minus(draw):
-    first, second = draw.digits(255, "56789"), draw.digits(255, "1234")
-    if draw.random.random() < 0.3:
-        at = draw.random.randrange(1, 254)
-        first, second = first[:at] + "." + first[at:254], second[:at] + "." + second[at:254]
-    return ["MINUS", first, second, "false"]
+    return sum_operands(draw, "MINUS", "56789")
 
 
 def times(draw):

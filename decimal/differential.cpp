@@ -3,30 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "decimal/reference.h"
 
 namespace decarith::differential {
 
-std::string_view OperationName(Operation operation) {
-  switch (operation) {
-    case Operation::Plus: return "PLUS";
-    case Operation::Minus: return "MINUS";
-    case Operation::Times: return "TIMES";
-    case Operation::Divide: return "DIVIDE";
-    case Operation::Fac: return "FAC";
-    case Operation::Square: return "SQUARE";
-    case Operation::Root: return "ROOT";
-  }
-  return "";
-}
-
 std::string_view EditionName(Edition edition) {
   return edition == Edition::Limb ? "limb" : "digit";
-}
-
-bool HasOperation(Edition edition, Operation operation) {
-  return edition == Edition::Limb ||
-         (operation != Operation::Square && operation != Operation::Root);
 }
 
 namespace {
@@ -36,33 +17,16 @@ bool TakesTwo(Operation operation) {
          operation == Operation::Times || operation == Operation::Divide;
 }
 
-template <Edition E>
-ShortText RunFast(const Call& call) {
+ShortText Run(const Operations& operations, const Call& call) {
   const ShortText x(call.first), y(call.second);
   switch (call.operation) {
-    case Operation::Plus: return PLUS<E>(x, y, call.knownValid);
-    case Operation::Minus: return MINUS<E>(x, y, call.knownValid);
-    case Operation::Times: return TIMES<E>(x, y, call.knownValid);
-    case Operation::Divide: return DIVIDE<E>(x, y, call.knownValid, call.integerOnly);
-    case Operation::Fac: return FAC<E>(x);
-    case Operation::Square: return SQUARE(x);
-    case Operation::Root: return ROOT(x);
-  }
-  return {};
-}
-
-template <Edition E>
-ShortText RunReference(const Call& call) {
-  const ShortText x(call.first), y(call.second);
-  switch (call.operation) {
-    case Operation::Plus: return reference::PLUS<E>(x, y, call.knownValid);
-    case Operation::Minus: return reference::MINUS<E>(x, y, call.knownValid);
-    case Operation::Times: return reference::TIMES<E>(x, y, call.knownValid);
-    case Operation::Divide:
-      return reference::DIVIDE<E>(x, y, call.knownValid, call.integerOnly);
-    case Operation::Fac: return reference::FAC<E>(x);
-    case Operation::Square: return reference::SQUARE(x);
-    case Operation::Root: return reference::ROOT(x);
+    case Operation::Plus: return operations.PLUS(x, y, call.knownValid);
+    case Operation::Minus: return operations.MINUS(x, y, call.knownValid);
+    case Operation::Times: return operations.TIMES(x, y, call.knownValid);
+    case Operation::Divide: return operations.DIVIDE(x, y, call.knownValid, call.integerOnly);
+    case Operation::Fac: return operations.FAC(x);
+    case Operation::Square: return operations.SQUARE(x);
+    case Operation::Root: return operations.ROOT(x);
   }
   return {};
 }
@@ -100,9 +64,10 @@ std::string Quoted(const std::string& text) {
 
 Outcome Compare(const Call& call) {
   const bool limb = call.edition == Edition::Limb;
-  ShortText fast = limb ? RunFast<Edition::Limb>(call) : RunFast<Edition::Digit>(call);
+  ShortText fast =
+      Run(limb ? FastOperations<Edition::Limb> : FastOperations<Edition::Digit>, call);
   ShortText reference =
-      limb ? RunReference<Edition::Limb>(call) : RunReference<Edition::Digit>(call);
+      Run(limb ? ReferenceOperations<Edition::Limb> : ReferenceOperations<Edition::Digit>, call);
   return {std::string(fast.view()), std::string(reference.view()), Decided(call)};
 }
 

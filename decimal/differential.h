@@ -19,14 +19,11 @@
 #include <string_view>
 
 #include "decimal/decarith.h"
+#include "decimal/reference.h"
 
 namespace decarith::differential {
 
-enum class Operation { Plus, Minus, Times, Divide, Fac, Square, Root };
-
-std::string_view OperationName(Operation operation);
 std::string_view EditionName(Edition edition);
-bool HasOperation(Edition edition, Operation operation);
 
 struct Call {
   Operation operation;
@@ -44,6 +41,7 @@ struct Outcome {
   bool compared;  // false where no answer is decided
 };
 
+// Runs a call of an operation its edition has (HasOperation) in both engines.
 Outcome Compare(const Call& call);
 
 // A description of a call that disagrees, for a failure report.

@@ -38,32 +38,15 @@
 
 #include "decimal/decarith.h"
 #include "decimal/oracle.h"
-#if VELMORA_FUZZ_REFERENCE
-#include "decimal/reference.h"
-#endif
+#include "decimal/reference.h"  // operations and tables; the reference engine only when linked
 
 namespace decarith {
 namespace {
 
-enum class Operation { Plus, Minus, Times, Divide, Fac, Square, Root };
 constexpr Operation Fuzzed = Operation::DECARITH_FUZZED_OPERATION;
 constexpr bool TwoOperands = Fuzzed <= Operation::Divide;
 constexpr bool TakesKnownValid = TwoOperands;
-// The digit edition has no SQUARE and no ROOT.
-constexpr bool InDigitEdition = Fuzzed != Operation::Square && Fuzzed != Operation::Root;
-
-constexpr std::string_view OperationName() {
-  switch (Fuzzed) {
-    case Operation::Plus: return "PLUS";
-    case Operation::Minus: return "MINUS";
-    case Operation::Times: return "TIMES";
-    case Operation::Divide: return "DIVIDE";
-    case Operation::Fac: return "FAC";
-    case Operation::Square: return "SQUARE";
-    case Operation::Root: return "ROOT";
-  }
-  return "";
-}
+constexpr bool InDigitEdition = HasOperation(Edition::Digit, Fuzzed);
 
 // --- Operands from the fuzzer's bytes ---------------------------------------
 
@@ -255,43 +238,30 @@ struct Call {
   bool integerOnly;
 };
 
-template <Edition E>
-ShortText Calculate(const ShortText& a, const ShortText& b, const Call& call) {
-  if constexpr (Fuzzed == Operation::Plus) return PLUS<E>(a, b, call.knownValid);
-  if constexpr (Fuzzed == Operation::Minus) return MINUS<E>(a, b, call.knownValid);
-  if constexpr (Fuzzed == Operation::Times) return TIMES<E>(a, b, call.knownValid);
+ShortText Calculate(const Operations& operations, const ShortText& a, const ShortText& b,
+                    const Call& call) {
+  if constexpr (Fuzzed == Operation::Plus) return operations.PLUS(a, b, call.knownValid);
+  if constexpr (Fuzzed == Operation::Minus) return operations.MINUS(a, b, call.knownValid);
+  if constexpr (Fuzzed == Operation::Times) return operations.TIMES(a, b, call.knownValid);
   if constexpr (Fuzzed == Operation::Divide)
-    return DIVIDE<E>(a, b, call.knownValid, call.integerOnly);
-  if constexpr (Fuzzed == Operation::Fac) return FAC<E>(a);
-  if constexpr (Fuzzed == Operation::Square) return SQUARE(a);
-  if constexpr (Fuzzed == Operation::Root) return ROOT(a);
+    return operations.DIVIDE(a, b, call.knownValid, call.integerOnly);
+  if constexpr (Fuzzed == Operation::Fac) return operations.FAC(a);
+  if constexpr (Fuzzed == Operation::Square) return operations.SQUARE(a);
+  if constexpr (Fuzzed == Operation::Root) return operations.ROOT(a);
 }
 
+// The digit edition is called only for the operations it has.
 ShortText Calculate(const ShortText& a, const ShortText& b, const Call& call) {
-  if constexpr (InDigitEdition) {
-    if (call.edition == Edition::Digit) return Calculate<Edition::Digit>(a, b, call);
-  }
-  return Calculate<Edition::Limb>(a, b, call);
+  const bool digit = InDigitEdition && call.edition == Edition::Digit;
+  return Calculate(digit ? FastOperations<Edition::Digit> : FastOperations<Edition::Limb>, a, b,
+                   call);
 }
 
 #if VELMORA_FUZZ_REFERENCE
-template <Edition E>
 ShortText CalculateByReference(const ShortText& a, const ShortText& b, const Call& call) {
-  if constexpr (Fuzzed == Operation::Plus) return reference::PLUS<E>(a, b, call.knownValid);
-  if constexpr (Fuzzed == Operation::Minus) return reference::MINUS<E>(a, b, call.knownValid);
-  if constexpr (Fuzzed == Operation::Times) return reference::TIMES<E>(a, b, call.knownValid);
-  if constexpr (Fuzzed == Operation::Divide)
-    return reference::DIVIDE<E>(a, b, call.knownValid, call.integerOnly);
-  if constexpr (Fuzzed == Operation::Fac) return reference::FAC<E>(a);
-  if constexpr (Fuzzed == Operation::Square) return reference::SQUARE(a);
-  if constexpr (Fuzzed == Operation::Root) return reference::ROOT(a);
-}
-
-ShortText CalculateByReference(const ShortText& a, const ShortText& b, const Call& call) {
-  if constexpr (InDigitEdition) {
-    if (call.edition == Edition::Digit) return CalculateByReference<Edition::Digit>(a, b, call);
-  }
-  return CalculateByReference<Edition::Limb>(a, b, call);
+  const bool digit = InDigitEdition && call.edition == Edition::Digit;
+  return Calculate(
+      digit ? ReferenceOperations<Edition::Digit> : ReferenceOperations<Edition::Limb>, a, b, call);
 }
 
 // The reference engine's long division and root take up to a millisecond;
@@ -340,9 +310,10 @@ std::string Shown(std::string_view text) {
                        const ShortText& result, std::string_view problem) {
   std::string operands = Shown(a);
   if (TwoOperands) operands += ", " + Shown(b);
+  constexpr std::string_view name = OperationName(Fuzzed);
   std::fprintf(stderr, "%s %.*s(%s%s%s)\n  gave %s: %.*s\n",
                call.edition == Edition::Limb ? "limb" : "digit",
-               static_cast<int>(OperationName().size()), OperationName().data(), operands.c_str(),
+               static_cast<int>(name.size()), name.data(), operands.c_str(),
                TakesKnownValid ? (call.knownValid ? ", KnownValid" : ", checked") : "",
                Fuzzed == Operation::Divide ? (call.integerOnly ? ", IntegerOnly" : ", whole") : "",
                Shown(result).c_str(), static_cast<int>(problem.size()), problem.data());

@@ -67,13 +67,6 @@ inline void TrimResult(ShortText& text) {
   if (Holds(text, '.') && text.ends_with('0')) TrimTrailingZeros(text);
 }
 
-// Digits without their leading zeros ("0" when all are zeros).
-inline ShortText WithoutLeadingZeros(const ShortText& digits) {
-  std::size_t zeros = 0;
-  while (zeros + 1 < digits.size() && digits[zeros] == '0') ++zeros;
-  return digits.substr(zeros);
-}
-
 // Sum of two unsigned operands, or nullopt at a length limit.
 template <Edition E, Engine G>
 std::optional<ShortText> AddMagnitudes(ShortText first, ShortText second) {
@@ -83,11 +76,11 @@ std::optional<ShortText> AddMagnitudes(ShortText first, ShortText second) {
   DigitSum sum = G::Add(first, second);
   if (sum.carried && digits == ShortText::Capacity) return std::nullopt;  // 256 digits
 
-  ShortText text;
+  ShortText text = sum.carried ? ShortText("1") + sum.digits.view() : sum.digits;
   if constexpr (E == Edition::Limb) {
     // The limb edition writes the digits, then keeps F fraction digits, with
     // the point at the very end when F is 0.
-    text = WithoutLeadingZeros(sum.carried ? ShortText("1") + sum.digits.view() : sum.digits);
+    TrimLeadingZeros(text);
     if (*point > 0) {
       std::size_t fractionDigits = digits - (*point - 1);
       if (text.size() < fractionDigits) text.insert(0, Zeros(fractionDigits - text.size()));
@@ -96,7 +89,6 @@ std::optional<ShortText> AddMagnitudes(ShortText first, ShortText second) {
   } else {
     // The digit edition writes every digit with the point where it falls, and
     // none after the last digit; no room for the point means "bad".
-    text = sum.carried ? ShortText("1") + sum.digits.view() : sum.digits;
     std::size_t pointAfterCarry = *point > 0 && sum.carried ? *point + 1 : *point;
     if (pointAfterCarry > 0 && pointAfterCarry <= text.size()) {
       if (text.full()) return std::nullopt;

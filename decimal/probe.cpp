@@ -19,52 +19,32 @@ namespace {
 using decarith::Edition;
 using probe_lines::Request;
 
-template <Edition E>
-ShortText RunFast(const Request& r) {
+ShortText Run(const decarith::Operations& operations, const Request& r) {
   std::string_view name = r.operation->name;
   const auto& x = r.operands;
   const auto& f = r.flags;
-  if (name == "PLUS") return decarith::PLUS<E>(x[0], x[1], f[0]);
-  if (name == "MINUS") return decarith::MINUS<E>(x[0], x[1], f[0]);
-  if (name == "TIMES") return decarith::TIMES<E>(x[0], x[1], f[0]);
-  if (name == "DIVIDE") return decarith::DIVIDE<E>(x[0], x[1], f[0], f[1]);
-  if (name == "FAC") return decarith::FAC<E>(x[0]);
-  if constexpr (E == Edition::Limb) {
-    if (name == "SQUARE") return decarith::SQUARE(x[0]);
-    if (name == "ROOT") return decarith::ROOT(x[0]);
-  }
-  return "error: no such operation";
-}
-
-template <Edition E>
-ShortText RunReference(const Request& r) {
-  namespace reference = decarith::reference;
-  std::string_view name = r.operation->name;
-  const auto& x = r.operands;
-  const auto& f = r.flags;
-  if (name == "PLUS") return reference::PLUS<E>(x[0], x[1], f[0]);
-  if (name == "MINUS") return reference::MINUS<E>(x[0], x[1], f[0]);
-  if (name == "TIMES") return reference::TIMES<E>(x[0], x[1], f[0]);
-  if (name == "DIVIDE") return reference::DIVIDE<E>(x[0], x[1], f[0], f[1]);
-  if (name == "FAC") return reference::FAC<E>(x[0]);
-  if constexpr (E == Edition::Limb) {
-    if (name == "SQUARE") return reference::SQUARE(x[0]);
-    if (name == "ROOT") return reference::ROOT(x[0]);
-  }
+  if (name == "PLUS") return operations.PLUS(x[0], x[1], f[0]);
+  if (name == "MINUS") return operations.MINUS(x[0], x[1], f[0]);
+  if (name == "TIMES") return operations.TIMES(x[0], x[1], f[0]);
+  if (name == "DIVIDE") return operations.DIVIDE(x[0], x[1], f[0], f[1]);
+  if (name == "FAC") return operations.FAC(x[0]);
+  // The request has been checked: SQUARE and ROOT come only for a limb edition.
+  if (name == "SQUARE") return operations.SQUARE(x[0]);
+  if (name == "ROOT") return operations.ROOT(x[0]);
   return "error: no such operation";
 }
 
 struct EditionName {
   std::string_view name;
   bool limb;
-  bool reference;
+  const decarith::Operations& operations;
 };
 
 constexpr std::array<EditionName, 4> Editions = {{
-    {"limb", true, false},
-    {"digit", false, false},
-    {"limb-reference", true, true},
-    {"digit-reference", false, true},
+    {"limb", true, decarith::FastOperations<Edition::Limb>},
+    {"digit", false, decarith::FastOperations<Edition::Digit>},
+    {"limb-reference", true, decarith::ReferenceOperations<Edition::Limb>},
+    {"digit-reference", false, decarith::ReferenceOperations<Edition::Digit>},
 }};
 
 // The result text of one line, or "error: " and why it cannot be run.
@@ -77,11 +57,7 @@ ShortText RunLine(std::string_view line) {
   Request request = probe_lines::ReadRequest(
       fields, edition != nullptr ? std::optional<bool>(edition->limb) : std::nullopt);
   if (!request.error.empty()) return request.error;
-  if (edition->reference) {
-    return edition->limb ? RunReference<Edition::Limb>(request)
-                         : RunReference<Edition::Digit>(request);
-  }
-  return edition->limb ? RunFast<Edition::Limb>(request) : RunFast<Edition::Digit>(request);
+  return Run(edition->operations, request);
 }
 
 }  // namespace

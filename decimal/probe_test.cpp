@@ -9,30 +9,55 @@
 
 namespace {
 
-std::string RunProbe(const std::string& script) {
+struct ProbeRun {
+  std::string output;
+  int status;
+};
+
+// Runs decarith-probe on a script, its output sent as `redirection` says
+// (e.g. "2>&1 >/dev/full"), and reads what reaches the pipe.
+ProbeRun RunProbe(const std::string& script, const std::string& redirection) {
   // One file per test: CTest runs the tests in parallel.
   std::string input = testing::TempDir() + "decarith_probe_" +
                       testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
   std::ofstream(input, std::ios::binary) << script;
-  std::string command = std::string(VELMORA_BIN_DIR) + "/decarith-probe < '" + input + "'";
-  std::string output;
+  std::string command =
+      std::string(VELMORA_BIN_DIR) + "/decarith-probe < '" + input + "' " + redirection;
+  ProbeRun run{"", -1};
   if (FILE* pipe = popen(command.c_str(), "r")) {
     char buffer[4096];
     for (std::size_t read; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-      output.append(buffer, read);
+      run.output.append(buffer, read);
     }
-    EXPECT_EQ(pclose(pipe), 0);
+    run.status = pclose(pipe);
   } else {
     ADD_FAILURE() << "cannot run " << command;
   }
   std::remove(input.c_str());
-  return output;
+  return run;
+}
+
+// What the probe prints for a script; it must end with status 0.
+std::string RunProbe(const std::string& script) {
+  ProbeRun run = RunProbe(script, "");
+  EXPECT_EQ(run.status, 0);
+  return run.output;
 }
 
 struct Line {
   std::string input;
   std::string output;
 };
+
+// The lines run as one script, each answered with its own line.
+void ExpectAnswers(const std::vector<Line>& lines) {
+  std::string script, expected;
+  for (const Line& line : lines) {
+    script += line.input + '\n';
+    expected += line.output + '\n';
+  }
+  EXPECT_EQ(RunProbe(script), expected);
+}
 
 TEST(Probe, PrintsOneResultOrErrorPerLine) {
   const std::vector<Line> lines = {
@@ -57,12 +82,7 @@ TEST(Probe, PrintsOneResultOrErrorPerLine) {
       {"limb\tROOT\t" + std::string(256, '1'), "error: operand longer than 255 characters"},
       {"digit\tMINUS\t5\t7\tfalse", "-2"},  // and it goes on after errors
   };
-  std::string script, expected;
-  for (const Line& line : lines) {
-    script += line.input + '\n';
-    expected += line.output + '\n';
-  }
-  EXPECT_EQ(RunProbe(script), expected);
+  ExpectAnswers(lines);
 }
 
 TEST(Probe, RunsALastLineWithoutLineFeed) {
@@ -80,12 +100,7 @@ TEST(Probe, RunsTheReferenceEngineUnderItsOwnEditionNames) {
       {"digit-reference\tROOT\t2", "error: no such operation in the digit edition"},
       {"reference\tPLUS\t1\t2\tfalse", "error: unknown edition"},
   };
-  std::string script, expected;
-  for (const Line& line : lines) {
-    script += line.input + '\n';
-    expected += line.output + '\n';
-  }
-  EXPECT_EQ(RunProbe(script), expected);
+  ExpectAnswers(lines);
 }
 
 TEST(Probe, ReadsLinesEndingInCarriageReturnAndLineFeed) {
@@ -109,21 +124,9 @@ TEST(Probe, AnswersAnOverlongLineWithAnErrorAndGoesOn) {
 }
 
 TEST(Probe, SaysOnStandardErrorWhenItCannotWriteAndFails) {
-  std::string input = testing::TempDir() + "decarith_probe_full.txt";
-  std::ofstream(input, std::ios::binary) << "limb\tPLUS\t1\t2\tfalse\n";
-  std::string command =
-      std::string(VELMORA_BIN_DIR) + "/decarith-probe < '" + input + "' 2>&1 >/dev/full";
-  std::string output;
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char buffer[512];
-  for (std::size_t read; (read = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    output.append(buffer, read);
-  }
-  int status = pclose(pipe);
-  std::remove(input.c_str());
-  EXPECT_NE(status, 0);
-  EXPECT_EQ(output.rfind("decarith-probe: cannot write the results: ", 0), 0u) << output;
+  ProbeRun run = RunProbe("limb\tPLUS\t1\t2\tfalse\n", "2>&1 >/dev/full");
+  EXPECT_NE(run.status, 0);
+  EXPECT_EQ(run.output.rfind("decarith-probe: cannot write the results: ", 0), 0u) << run.output;
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 namespace {
 
 using decarith::Edition;
-using decarith::differential::Operation;
+using decarith::Operation;
 
 constexpr Operation AllOperations[] = {Operation::Plus,   Operation::Minus, Operation::Times,
                                        Operation::Divide, Operation::Fac,   Operation::Square,
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   for (int i = 3; i < argc; ++i) {
     bool known = false;
     for (Operation operation : AllOperations) {
-      if (differential::OperationName(operation) == argv[i]) {
+      if (decarith::OperationName(operation) == argv[i]) {
         operations.push_back(operation);
         known = true;
       }
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   bool anyDisagreement = false;
   for (Operation operation : operations) {
     for (Edition edition : {Edition::Limb, Edition::Digit}) {
-      if (!differential::HasOperation(edition, operation)) continue;
+      if (!decarith::HasOperation(edition, operation)) continue;
       differential::CallMaker maker(seed ^ (static_cast<std::uint64_t>(operation) << 8) ^
                                     static_cast<std::uint64_t>(edition));
       std::uint64_t compared = 0;
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
       }
       anyDisagreement = anyDisagreement || disagreements > 0;
       std::printf("%s %s calls=%llu compared=%llu disagreements=%llu\n",
-                  std::string(differential::OperationName(operation)).c_str(),
+                  std::string(decarith::OperationName(operation)).c_str(),
                   std::string(differential::EditionName(edition)).c_str(),
                   static_cast<unsigned long long>(calls),
                   static_cast<unsigned long long>(compared),
