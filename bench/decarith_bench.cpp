@@ -20,7 +20,7 @@
 
 #include "bench/gmp_peer.h"
 #include "decimal/decarith.h"
-#include "decimal/reference.h"
+#include "decimal/reference/reference.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // (bench/gmp_peer.h), text in and text out, to time the two as whole
 // processes on the same file.
 //
-// Its lines are read, checked and answered as decimal/probe_lines.h says,
+// Its lines are read, checked and answered as decimal/probe/probe_lines.h says,
 // in the same blocks as decarith-probe's, so that the two differ in their
 // arithmetic alone. The edition may be any word (GMP has one); one that
 // starts with "digit" has no SQUARE or ROOT, as in decarith-probe.
@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "bench/gmp_peer.h"
-#include "decimal/probe_lines.h"
+#include "decimal/probe/probe_lines.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 
 #include "console/scripted_terminal.h"
-#include "tests/stop_report.h"
+#include "tests/support/stop_report.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace console {
 namespace {

@@ -23,9 +23,9 @@
 
 #include "console/scripted_terminal.h"
 #include "evaluator/velmora.h"
-#include "tests/temp_dir.h"
-#include "tests/test_files.h"
-#include "tests/unprivileged.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_files.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "console/scripted_terminal.h"
 #include "evaluator/velmora.h"
-#include "tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "console/scripted_terminal.h"
 #include "evaluator/saved_values.h"
 #include "evaluator/velmora.h"
-#include "tests/temp_dir.h"
-#include "tests/test_files.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <fstream>
 
 #include "console/scripted_terminal.h"
-#include "tests/main_menu_layout.h"
-#include "tests/stop_report.h"
-#include "tests/temp_dir.h"
-#include "tests/test_files.h"
+#include "tests/support/main_menu_layout.h"
+#include "tests/support/stop_report.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_files.h"
 
 namespace {
 

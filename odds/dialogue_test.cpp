@@ -1,12 +1,12 @@
 // The dialogue both odds programs share, run with each edition: the test
 // program of an edition instantiates these tests with it.
-#include "odds/dialogue_test_support.h"
+#include "tests/support/odds_dialogue.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace odds_testing {
+namespace testing_support {
 namespace {
 
 using console::ToneKind;
@@ -191,4 +191,4 @@ TEST_P(SharedDialogueTest, OnlyNAndLowerCaseNEndTheProgram) {
 }
 
 }  // namespace
-}  // namespace odds_testing
+}  // namespace testing_support

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "odds/dialogue_test_support.h"
+#include "tests/support/odds_dialogue.h"
 
-namespace odds_testing {
+namespace testing_support {
 namespace {
 
 INSTANTIATE_TEST_SUITE_P(Exact, SharedDialogueTest, ::testing::Values(&odds::ExactEdition),
@@ -123,4 +123,4 @@ TEST(ExactOddsTest, CountsEqualTheBinomialCoefficientsAndPercentagesAreItsCutRec
 }
 
 }  // namespace
-}  // namespace odds_testing
+}  // namespace testing_support

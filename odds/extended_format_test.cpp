@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "tests/generated_locale.h"
-#include "tests/temp_dir.h"
+#include "tests/support/generated_locale.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "odds/dialogue_test_support.h"
+#include "tests/support/odds_dialogue.h"
 
-namespace odds_testing {
+namespace testing_support {
 namespace {
 
 INSTANTIATE_TEST_SUITE_P(Float, SharedDialogueTest, ::testing::Values(&odds::FloatEdition),
@@ -157,4 +157,4 @@ TEST(FloatDialogueTest, ShowsNoWaitLine) {
 }
 
 }  // namespace
-}  // namespace odds_testing
+}  // namespace testing_support

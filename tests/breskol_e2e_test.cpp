@@ -5,15 +5,15 @@
 #include <algorithm>
 #include <string>
 
-#include "tests/generated_locale.h"
-#include "tests/tmux_session.h"
+#include "tests/support/generated_locale.h"
+#include "tests/support/tmux_session.h"
 
 namespace {
 
-using e2e::Describe;
-using e2e::ProgramPath;
-using e2e::ShellRun;
-using e2e::TmuxSession;
+using testing_support::Describe;
+using testing_support::ProgramPath;
+using testing_support::ShellRun;
+using testing_support::TmuxSession;
 
 constexpr const char* ObjectPrompt = "# OF OBJECTS YOU MUST PICK FROM ?";
 constexpr const char* ItemPrompt = "# OF ITEMS PICKING FROM OBJECTS ?";
@@ -94,7 +94,7 @@ TEST_P(OddsProgramEndToEnd, RefusesZeroThenShowsThirtySixPickingSixAndEndsAtN) {
 }
 
 TEST_P(OddsProgramEndToEnd, RefusesATerminalThatCannotMoveTheCursor) {
-  if (!e2e::HasTerminfo("dumb")) GTEST_SKIP() << "no terminfo entry for dumb";
+  if (!testing_support::HasTerminfo("dumb")) GTEST_SKIP() << "no terminfo entry for dumb";
   const std::string program = GetParam().name;
   ShellRun run;
   run.Start("TERM=dumb " + ProgramPath(program));
@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
 // No number on the screen depends on the locale; the screen's characters
 // still come from it.
 TEST(BreskolFloatLocale, ShowsTheSameNumbersWhereTheDecimalPointIsNoSingleByte) {
-  e2e::TemporaryDirectory locales;
+  testing_support::TemporaryDirectory locales;
   std::string whyNot = testing_support::GenerateMultiByteDecimalPointLocale(locales.path());
   if (!whyNot.empty()) GTEST_SKIP() << whyNot;
   ShellRun run;

@@ -19,8 +19,8 @@
 #include <string_view>
 #include <thread>
 
-#include "tests/temp_dir.h"
-#include "tests/tmux_session.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tmux_session.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ class PseudoTerminalRun {
   bool Started() const { return child_ > 0; }
 
   // Reads what the program writes until it has written `text`.
-  bool WaitForOutput(std::string_view text, std::chrono::milliseconds limit = e2e::DefaultWait) {
+  bool WaitForOutput(std::string_view text, std::chrono::milliseconds limit = testing_support::DefaultWait) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (output_.find(text) == std::string::npos) {
       if (std::chrono::steady_clock::now() >= deadline || !ReadSome(20)) return false;
@@ -95,7 +95,7 @@ class PseudoTerminalRun {
 
   // The program's exit status once it has ended (all it wrote read), or
   // nothing within the limit.
-  std::optional<int> WaitForExit(std::chrono::milliseconds limit = e2e::DefaultWait) {
+  std::optional<int> WaitForExit(std::chrono::milliseconds limit = testing_support::DefaultWait) {
     auto deadline = std::chrono::steady_clock::now() + limit;
     while (terminal_ >= 0 && ReadSome(20) && std::chrono::steady_clock::now() < deadline) {
     }
@@ -144,7 +144,7 @@ class SmallTerminal : public ::testing::TestWithParam<Program> {};
 
 TEST_P(SmallTerminal, ATerminalThatGrowsWhenAskedIsUsed) {
   const Program program = GetParam();
-  PseudoTerminalRun run(e2e::ProgramPath(program.name), 80, 24);
+  PseudoTerminalRun run(testing_support::ProgramPath(program.name), 80, 24);
   ASSERT_TRUE(run.Started());
   ASSERT_TRUE(run.WaitForOutput(ResizeRequest)) << run.Output();
   run.Resize(80, 25);
@@ -155,7 +155,7 @@ TEST_P(SmallTerminal, ATerminalThatGrowsWhenAskedIsUsed) {
 
 TEST_P(SmallTerminal, ATerminalThatDoesNotGrowIsRefusedWithHowToGetTheSize) {
   const std::string program = GetParam().name;
-  PseudoTerminalRun run(e2e::ProgramPath(program), 80, 24);
+  PseudoTerminalRun run(testing_support::ProgramPath(program), 80, 24);
   ASSERT_TRUE(run.Started());
   EXPECT_EQ(run.WaitForExit(), 1);
   EXPECT_EQ(run.Output(), std::string(ResizeRequest) + program +
@@ -167,7 +167,7 @@ TEST_P(SmallTerminal, ATerminalThatDoesNotGrowIsRefusedWithHowToGetTheSize) {
 // A window of GNU screen is the user's to resize, and is not asked.
 TEST_P(SmallTerminal, InsideScreenTheRefusalComesAtOnceAndSaysToMakeTheWindowLarger) {
   const std::string program = GetParam().name;
-  PseudoTerminalRun run(e2e::ProgramPath(program), 79, 25, {.sty = "4242.pts-1.host"});
+  PseudoTerminalRun run(testing_support::ProgramPath(program), 79, 25, {.sty = "4242.pts-1.host"});
   ASSERT_TRUE(run.Started());
   EXPECT_EQ(run.WaitForExit(), 1);
   EXPECT_EQ(run.Output(), program +
@@ -181,7 +181,7 @@ class HangUp : public ::testing::TestWithParam<Program> {};
 // gone; the program ends as a hang-up would have ended it.
 TEST_P(HangUp, WhileHangUpsAreIgnoredEndsTheProgramAtItsWaitForAKey) {
   const Program program = GetParam();
-  PseudoTerminalRun run(e2e::ProgramPath(program.name), 80, 25, {.hangUpsIgnored = true});
+  PseudoTerminalRun run(testing_support::ProgramPath(program.name), 80, 25, {.hangUpsIgnored = true});
   ASSERT_TRUE(run.Started());
   ASSERT_TRUE(run.WaitForOutput(program.shown)) << run.Output();
   run.HangUp();

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/tmux_session.h"
+#include "tests/support/tmux_session.h"
 
 namespace {
 
-using e2e::ProgramPath;
-using e2e::ShellRun;
+using testing_support::ProgramPath;
+using testing_support::ShellRun;
 
 struct Program {
   const char* name;

@@ -7,15 +7,15 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/stop_report.h"
-#include "tests/tmux_session.h"
+#include "tests/support/stop_report.h"
+#include "tests/support/tmux_session.h"
 
 namespace {
 
-using e2e::Describe;
-using e2e::ShellRun;
-using e2e::TemporaryDirectory;
-using e2e::TmuxSession;
+using testing_support::Describe;
+using testing_support::ShellRun;
+using testing_support::TemporaryDirectory;
+using testing_support::TmuxSession;
 
 // Rows 1 to 8 of the probe: every byte as its glyph.
 const char* const GlyphRows[] = {
@@ -40,7 +40,7 @@ class TerminalProbe : public ::testing::Test {
  protected:
   // Started in SetUp, which a test skipped for want of tmux never reaches.
   void SetUp() override {
-    session_.emplace(std::vector<std::string>{e2e::ProgramPath("terminal_probe")},
+    session_.emplace(std::vector<std::string>{testing_support::ProgramPath("terminal_probe")},
                      directory_.path());
     ASSERT_TRUE(session_->WaitForText("keys: 0"));
   }
@@ -168,7 +168,7 @@ TEST(TerminalProbeOneWrite, AllOfWhatCameAtOnceCountsButWhatIsNoKey) {
   for (const OneWriteCase& c : OneWriteCases) {
     SCOPED_TRACE(c.name);
     TemporaryDirectory directory;
-    TmuxSession session({"env", std::string("LC_ALL=") + c.locale, e2e::ProgramPath("terminal_probe")},
+    TmuxSession session({"env", std::string("LC_ALL=") + c.locale, testing_support::ProgramPath("terminal_probe")},
                         directory.path());
     ASSERT_TRUE(session.WaitForText("keys: 0"));
     session.SendBytes(c.bytes);
@@ -182,7 +182,7 @@ TEST(TerminalProbeOneWrite, AllOfWhatCameAtOnceCountsButWhatIsNoKey) {
 // report on the screen, from standard error.
 TEST(TerminalProbeStop, ShowsTheReportAndThenSaysWhatFailedOnStandardError) {
   ShellRun run;
-  run.Start(e2e::ProgramPath("terminal_probe"));
+  run.Start(testing_support::ProgramPath("terminal_probe"));
   ASSERT_TRUE(run.session().WaitForText("keys: 0"));
   run.session().Type("s");
   EXPECT_TRUE(run.EndedWith(101));
@@ -195,13 +195,13 @@ TEST(TerminalProbeStop, ShowsTheReportAndThenSaysWhatFailedOnStandardError) {
 
 // What another program wrote over the screen goes, text and colours.
 TEST_F(TerminalProbe, ARedrawSendsTheWholeScreenAgain) {
-  e2e::Style before = e2e::StyleAt(session_->ScreenWithColours(), 3, 1);
+  testing_support::Style before = testing_support::StyleAt(session_->ScreenWithColours(), 3, 1);
   session_->Type("w");
   ASSERT_TRUE(WaitForNextKey("119"));
   TmuxSession::Rows rows = session_->Screen();
   EXPECT_TRUE(ShowsEveryGlyph(rows)) << Describe(rows);
   EXPECT_EQ(rows[11], "") << Describe(rows);
-  e2e::Style after = e2e::StyleAt(session_->ScreenWithColours(), 3, 1);
+  testing_support::Style after = testing_support::StyleAt(session_->ScreenWithColours(), 3, 1);
   EXPECT_EQ(after.foreground, before.foreground);
   EXPECT_EQ(after.bold, before.bold);
   EXPECT_EQ(after.blinking, before.blinking);

@@ -11,27 +11,27 @@
 #include <ostream>
 #include <string>
 
-#include "tests/main_menu_layout.h"
-#include "tests/stop_report.h"
-#include "tests/tmux_session.h"
-#include "tests/velmora_session.h"
+#include "tests/support/main_menu_layout.h"
+#include "tests/support/stop_report.h"
+#include "tests/support/tmux_session.h"
+#include "tests/support/velmora_session.h"
 
 namespace {
 
-using e2e::ColumnOf;
-using e2e::Describe;
-using e2e::ProgramPath;
-using e2e::ShellRun;
-using e2e::StopFromMainMenu;
-using e2e::TmuxOptions;
-using e2e::TmuxSession;
+using testing_support::ColumnOf;
+using testing_support::Describe;
+using testing_support::ProgramPath;
+using testing_support::ShellRun;
+using testing_support::StopFromMainMenu;
+using testing_support::TmuxOptions;
+using testing_support::TmuxSession;
 using testing_support::MainMenuTexts;
 using testing_support::PlacedText;
 using testing_support::ShowsMainMenu;
 
 bool ShowsMainMenuNow(const TmuxSession::Rows& rows) { return ShowsMainMenu(rows); }
 
-using VelmoraMainMenu = e2e::VelmoraTest;
+using VelmoraMainMenu = testing_support::VelmoraTest;
 
 TEST_F(VelmoraMainMenu, ShowsEveryTextAtItsPlaceWithTheCursorBehindThePrompt) {
   ASSERT_TRUE(Start());
@@ -58,21 +58,21 @@ TEST_F(VelmoraMainMenu, KeysThatAreNoChoiceKeepItAndItsToneRingsNoBell) {
 
 // On a terminal of eight colours the bright ones show in bold; one of
 // sixteen shows them as they are. Both must look the same to the user.
-class VelmoraColours : public e2e::VelmoraTest, public ::testing::WithParamInterface<const char*> {};
+class VelmoraColours : public testing_support::VelmoraTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(VelmoraColours, TitleIsBrightWhiteAndThePromptBlinksInYellow) {
   std::string term = GetParam();
-  if (!e2e::HasTerminfo(term)) GTEST_SKIP() << "no terminfo entry for " << term;
+  if (!testing_support::HasTerminfo(term)) GTEST_SKIP() << "no terminfo entry for " << term;
   ASSERT_TRUE(Start(TmuxOptions{.term = term}));
   TmuxSession::Rows coloured = session().ScreenWithColours();
 
   constexpr int White = 7, Yellow = 3, Bright = 8;
-  e2e::Style title = e2e::StyleAt(coloured, 15, 1);
+  testing_support::Style title = testing_support::StyleAt(coloured, 15, 1);
   EXPECT_TRUE(title.Shows(White + Bright) && !title.blinking) << coloured[0];
-  e2e::Style choice = e2e::StyleAt(coloured, 28, 10);
+  testing_support::Style choice = testing_support::StyleAt(coloured, 28, 10);
   EXPECT_TRUE(choice.Shows(White) && !choice.blinking) << coloured[9];
   for (int column : {15, 64}) {
-    e2e::Style prompt = e2e::StyleAt(coloured, column, 25);
+    testing_support::Style prompt = testing_support::StyleAt(coloured, column, 25);
     EXPECT_TRUE(prompt.Shows(Yellow + Bright) && prompt.blinking) << coloured[24];
   }
 }
@@ -277,7 +277,7 @@ TEST(VelmoraSuspend, CtrlZGivesTheTerminalBackAndFgDrawsTheMenuAgain) {
 
 // After a resize the whole screen comes from the model again: a smaller
 // terminal shows the model's top left, and a larger one all of it.
-using VelmoraResize = e2e::VelmoraTest;
+using VelmoraResize = testing_support::VelmoraTest;
 
 TEST_F(VelmoraResize, DrawsWhatFitsAndAllOfItAgainWhenThereIsRoom) {
   ASSERT_TRUE(Start());

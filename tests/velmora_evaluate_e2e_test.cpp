@@ -4,30 +4,30 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/test_files.h"
-#include "tests/tmux_session.h"
-#include "tests/velmora_session.h"
+#include "tests/support/test_files.h"
+#include "tests/support/tmux_session.h"
+#include "tests/support/velmora_session.h"
 
 namespace {
 
-using e2e::Describe;
-using e2e::FormulaQuestion;
-using e2e::MoreQuestion;
-using e2e::SaveQuestion;
-using e2e::StopFromMainMenu;
-using e2e::TmuxSession;
-using e2e::WaitForMainMenu;
+using testing_support::Describe;
+using testing_support::FormulaQuestion;
+using testing_support::MoreQuestion;
+using testing_support::SaveQuestion;
+using testing_support::StopFromMainMenu;
+using testing_support::TmuxSession;
+using testing_support::WaitForMainMenu;
 using testing_support::ReadBytes;
 
 // From the main menu: chooses formula 1, which is "???" at start, and waits
 // for the save question on its row.
 ::testing::AssertionResult EvaluateFormulaOne(TmuxSession& session) {
-  if (::testing::AssertionResult asked = e2e::StartEvaluation(session, '1'); !asked) return asked;
+  if (::testing::AssertionResult asked = testing_support::StartEvaluation(session, '1'); !asked) return asked;
   return session.WaitUntil([](const TmuxSession::Rows& rows) { return rows[22] == SaveQuestion; },
                            "the save question on row 23");
 }
 
-using VelmoraEvaluate = e2e::VelmoraTest;
+using VelmoraEvaluate = testing_support::VelmoraTest;
 
 TEST_F(VelmoraEvaluate, ShowsEveryStageAsksAtRows23And24AndLogsTheRecord) {
   ASSERT_TRUE(Start());
@@ -46,7 +46,7 @@ TEST_F(VelmoraEvaluate, ShowsEveryStageAsksAtRows23And24AndLogsTheRecord) {
   TmuxSession::Rows coloured = session().ScreenWithColours();
   constexpr int Yellow = 3, Bright = 8;
   for (int row : {8, 9, 13, 23}) {
-    e2e::Style style = e2e::StyleAt(coloured, 1, row);
+    testing_support::Style style = testing_support::StyleAt(coloured, 1, row);
     EXPECT_TRUE(style.Shows(Yellow + Bright) && !style.blinking) << coloured[row - 1];
   }
 

@@ -4,29 +4,29 @@
 
 #include <string>
 
-#include "tests/tmux_session.h"
-#include "tests/velmora_session.h"
+#include "tests/support/tmux_session.h"
+#include "tests/support/velmora_session.h"
 
 namespace {
 
-using e2e::CloseEditor;
-using e2e::Describe;
-using e2e::FormulaMenu;
-using e2e::ListMenu;
-using e2e::OpenEditor;
-using e2e::OpenFormulaEditor;
-using e2e::OpenVariableEditor;
-using e2e::ReturnToMainMenu;
-using e2e::StopFromMainMenu;
-using e2e::TmuxSession;
-using e2e::VariableMenu;
+using testing_support::CloseEditor;
+using testing_support::Describe;
+using testing_support::FormulaMenu;
+using testing_support::ListMenu;
+using testing_support::OpenEditor;
+using testing_support::OpenFormulaEditor;
+using testing_support::OpenVariableEditor;
+using testing_support::ReturnToMainMenu;
+using testing_support::StopFromMainMenu;
+using testing_support::TmuxSession;
+using testing_support::VariableMenu;
 
 struct MenuAltKey {
   const char* key;       // the tmux name of the key
   const ListMenu& menu;  // the list the choice opens
 };
 
-using VelmoraAltKeys = e2e::VelmoraTest;
+using VelmoraAltKeys = testing_support::VelmoraTest;
 
 // Their second codes, 49 and 50, are the digits 1 and 2.
 TEST_F(VelmoraAltKeys, AltNAndAltMChooseOneAndTwoInTheMainMenu) {
@@ -61,7 +61,7 @@ TEST_F(VelmoraAltKeys, AnAltKeyInTheValueEditorIsRefusedAndKeepsTheText) {
   EXPECT_TRUE(StopFromMainMenu(session()));
 }
 
-using VelmoraStraySequences = e2e::VelmoraTest;
+using VelmoraStraySequences = testing_support::VelmoraTest;
 
 // In the formula editor Home (second code 71) adds "G" and Insert (82) adds
 // "½"; End (79, "O") is refused. "screen"'s terminfo entry knows only the

@@ -9,30 +9,30 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/main_menu_layout.h"
-#include "tests/test_files.h"
-#include "tests/tmux_session.h"
-#include "tests/velmora_session.h"
+#include "tests/support/main_menu_layout.h"
+#include "tests/support/test_files.h"
+#include "tests/support/tmux_session.h"
+#include "tests/support/velmora_session.h"
 
 namespace {
 
-using e2e::CloseEditor;
-using e2e::ColumnOf;
-using e2e::Describe;
-using e2e::FormulaQuestion;
-using e2e::FormulaMenu;
-using e2e::MoreQuestion;
-using e2e::OpenFormulaEditor;
-using e2e::OpenVariableEditor;
-using e2e::ProgramPath;
-using e2e::ReturnToMainMenu;
-using e2e::SaveQuestion;
-using e2e::ShellRun;
-using e2e::StartEvaluation;
-using e2e::StopFromMainMenu;
-using e2e::TmuxSession;
-using e2e::VariableMenu;
-using e2e::WaitForMainMenu;
+using testing_support::CloseEditor;
+using testing_support::ColumnOf;
+using testing_support::Describe;
+using testing_support::FormulaQuestion;
+using testing_support::FormulaMenu;
+using testing_support::MoreQuestion;
+using testing_support::OpenFormulaEditor;
+using testing_support::OpenVariableEditor;
+using testing_support::ProgramPath;
+using testing_support::ReturnToMainMenu;
+using testing_support::SaveQuestion;
+using testing_support::ShellRun;
+using testing_support::StartEvaluation;
+using testing_support::StopFromMainMenu;
+using testing_support::TmuxSession;
+using testing_support::VariableMenu;
+using testing_support::WaitForMainMenu;
 using testing_support::ReadBytes;
 using testing_support::StartValueLines;
 using testing_support::WriteBytes;
@@ -93,7 +93,7 @@ void ExpectValueEight(const TmuxSession::Rows& rows) {
   EXPECT_EQ(rows.at(12), "length of bignum expression=1") << Describe(rows);
 }
 
-using VelmoraValues = e2e::VelmoraTest;
+using VelmoraValues = testing_support::VelmoraTest;
 
 TEST_F(VelmoraValues, ANewUserSavesValuesAndAFormulaAndGetsTheSameValueInTheNextRun) {
   ASSERT_TRUE(Start());

@@ -1,4 +1,4 @@
-#include "decimal/differential.h"
+#include "decimal/check/differential.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -19,7 +19,7 @@
 #include <string_view>
 
 #include "decimal/decarith.h"
-#include "decimal/reference.h"
+#include "decimal/reference/reference.h"
 
 namespace decarith::differential {
 

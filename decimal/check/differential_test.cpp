@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "decimal/differential.h"
+#include "decimal/check/differential.h"
 
 namespace decarith::differential {
 namespace {

@@ -1,6 +1,6 @@
 // libFuzzer harness for one decimal operation (DECARITH_FUZZED_OPERATION:
 // Plus, Minus, Times, Divide, Fac, Square or Root) in every edition that has
-// it, judged against exact arithmetic (decimal/oracle.h).
+// it, judged against exact arithmetic (decimal/check/oracle.h).
 //
 // Each input makes one or two operand texts, and every call is made on them:
 // both editions, KnownValid false and true, and for DIVIDE IntegerOnly false
@@ -37,8 +37,8 @@
 #include <string_view>
 
 #include "decimal/decarith.h"
-#include "decimal/oracle.h"
-#include "decimal/reference.h"  // operations and tables; the reference engine only when linked
+#include "decimal/check/oracle.h"
+#include "decimal/reference/reference.h"  // operations and tables; the reference engine only when linked
 
 namespace decarith {
 namespace {

@@ -1,7 +1,7 @@
 // Checks the operations against exact arithmetic (GMP) on random operands of
 // every shape: signs, points at every position, leading and trailing zeros,
 // "-0", lengths from 1 to 255. What each result must be, and which failure
-// rule gives each "bad", is worked out in decimal/oracle.h.
+// rule gives each "bad", is worked out in decimal/check/oracle.h.
 //
 // The seed is printed; DECARITH_ORACLE_SEED=<seed> replays a run.
 
@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "decimal/decarith.h"
-#include "decimal/oracle.h"
+#include "decimal/check/oracle.h"
 
 namespace decarith {
 namespace {
@@ -151,7 +151,7 @@ class Operands {
   std::mt19937_64 random_;
 };
 
-// --- What an operation owes a caller (decimal/oracle.h) ---------------------
+// --- What an operation owes a caller (decimal/check/oracle.h) ---------------------
 
 using oracle::Bad;
 using oracle::Expectation;

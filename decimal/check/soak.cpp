@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "decimal/differential.h"
+#include "decimal/check/differential.h"
 
 namespace {
 

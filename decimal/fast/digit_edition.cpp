@@ -1,6 +1,6 @@
 // The digit edition over the fast engine: no SQUARE and no ROOT.
 
-#include "decimal/fast_operations.inl"
+#include "decimal/fast/editions.inl"
 
 namespace decarith {
 

@@ -5,8 +5,8 @@
 // instantiate them, so that each program links only its own edition.
 
 #include "decimal/decarith.h"
-#include "decimal/fast_engine.h"
-#include "decimal/operations.inl"
+#include "decimal/fast/fast_engine.h"
+#include "decimal/steps.inl"
 
 namespace decarith {
 

@@ -1,10 +1,10 @@
-#include "decimal/fast_engine.h"
+#include "decimal/fast/fast_engine.h"
 
 #include <algorithm>
 #include <cassert>
 
-#include "decimal/word_cores.h"
-#include "decimal/word_text.h"
+#include "decimal/fast/word_cores.h"
+#include "decimal/fast/word_text.h"
 
 namespace decarith {
 namespace {

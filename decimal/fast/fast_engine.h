@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "decimal/engine.h"
-#include "decimal/word.h"
-#include "decimal/word_cores.h"
+#include "decimal/fast/word.h"
+#include "decimal/fast/word_cores.h"
 
 namespace decarith {
 

@@ -1,6 +1,6 @@
 // The limb edition over the fast engine: all seven operations.
 
-#include "decimal/fast_operations.inl"
+#include "decimal/fast/editions.inl"
 
 namespace decarith {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
-#include "decimal/word_cores.h"
+#include "decimal/fast/word_cores.h"
 
 namespace decarith {
 

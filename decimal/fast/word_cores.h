@@ -12,7 +12,7 @@
 
 #include <cstddef>
 
-#include "decimal/word.h"
+#include "decimal/fast/word.h"
 
 namespace decarith {
 

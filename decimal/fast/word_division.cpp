@@ -5,7 +5,7 @@
 #include <cassert>
 #include <cstdint>
 
-#include "decimal/word_cores.h"
+#include "decimal/fast/word_cores.h"
 
 namespace decarith {
 namespace {

@@ -1,4 +1,4 @@
-#include "decimal/word_text.h"
+#include "decimal/fast/word_text.h"
 
 #include <cassert>
 #include <cstdint>

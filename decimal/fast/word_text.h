@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "decimal/word.h"
+#include "decimal/fast/word.h"
 
 namespace decarith {
 

@@ -1,7 +1,7 @@
 // decarith-probe: runs library operations from standard input, one per line,
 // for tests and benchmarks.
 //
-// Its lines are read, checked and answered as decimal/probe_lines.h says.
+// Its lines are read, checked and answered as decimal/probe/probe_lines.h says.
 // The editions are limb and digit, as the programs have them, and
 // limb-reference and digit-reference, the same operations over the
 // reference engine.
@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "decimal/decarith.h"
-#include "decimal/probe_lines.h"
-#include "decimal/reference.h"
+#include "decimal/probe/probe_lines.h"
+#include "decimal/reference/reference.h"
 
 namespace {
 

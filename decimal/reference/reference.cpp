@@ -1,8 +1,8 @@
 // The reference engine's operations in both editions.
 
-#include "decimal/reference.h"
+#include "decimal/reference/reference.h"
 
-#include "decimal/reference_engine.h"
+#include "decimal/reference/reference_engine.h"
 
 namespace decarith::reference {
 

@@ -17,8 +17,8 @@
 #include <string_view>
 
 #include "decimal/engine.h"
-#include "decimal/number_array.h"
-#include "decimal/operations.inl"
+#include "decimal/reference/number_array.h"
+#include "decimal/steps.inl"
 #include "decimal/text_model.h"
 
 namespace decarith {

@@ -9,7 +9,7 @@
 #include "console/scripted_terminal.h"
 #include "odds/dialogue.h"
 
-namespace odds_testing {
+namespace testing_support {
 
 inline constexpr std::string_view Title = "BRESKOL";
 inline constexpr std::string_view ExplanationRows[] = {
@@ -114,4 +114,4 @@ inline void ExpectOneCycle(OddsSession& session, const odds::Edition& edition, i
 // program instantiates with its Edition.
 class SharedDialogueTest : public ::testing::TestWithParam<const odds::Edition*> {};
 
-}  // namespace odds_testing
+}  // namespace testing_support

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/tmux_session.h"
+#include "tests/support/tmux_session.h"
 
 namespace {
 
 class SkipWithoutTmux : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
-    static const bool available = e2e::TmuxOnPath();
+    static const bool available = testing_support::TmuxOnPath();
     if (!available) GTEST_SKIP() << "tmux is not on PATH; this end-to-end test needs it";
   }
 };

@@ -1,4 +1,4 @@
-#include "tests/tmux_session.h"
+#include "tests/support/tmux_session.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace e2e {
+namespace testing_support {
 
 namespace {
 
@@ -407,4 +407,4 @@ std::string Describe(const TmuxSession::Rows& rows) {
   return text;
 }
 
-}  // namespace e2e
+}  // namespace testing_support

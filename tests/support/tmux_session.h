@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 // End-to-end tests of the programs in a real terminal: each TmuxSession is a
 // private tmux server (its own socket in a directory of its own, no
@@ -18,8 +18,8 @@
 // in a given directory. Tests
 // type keys into it and read its screen back as rows of text.
 //
-//   e2e::TemporaryDirectory directory;
-//   e2e::TmuxSession session({e2e::ProgramPath("velmora")}, directory.path());
+//   testing_support::TemporaryDirectory directory;
+//   testing_support::TmuxSession session({testing_support::ProgramPath("velmora")}, directory.path());
 //   ASSERT_TRUE(session.WaitForText("6---STOP!"));
 //   EXPECT_EQ(session.Screen()[9], "                           1---Set VARIABLE Values.");
 //   session.Type("6");
@@ -27,13 +27,13 @@
 //
 // Rows and columns count from 1 in the helpers below, as on the programs'
 // screens; Screen() is a plain vector, so Screen()[0] is row 1.
-namespace e2e {
+namespace testing_support {
 
 // The directory a session runs in: fresh, and removed with all it holds.
 using testing_support::TemporaryDirectory;
 
 // Whether a program named tmux is on PATH. Without it every test of a
-// program that links tests/skip_without_tmux.cpp is skipped before it starts.
+// program that links tests/support/skip_without_tmux.cpp is skipped before it starts.
 bool TmuxOnPath();
 
 // The built program of this name (velmora, breskol-exact, breskol-float).
@@ -145,8 +145,8 @@ class TmuxSession {
 // the terminal: the terminal's modes are noted before the program starts,
 // so that the test can tell whether the program gave them back.
 //
-//   e2e::ShellRun run;
-//   run.Start(e2e::ProgramPath("velmora"));
+//   testing_support::ShellRun run;
+//   run.Start(testing_support::ProgramPath("velmora"));
 //   ...
 //   EXPECT_TRUE(run.EndedWith(0));  // its status, and the modes as before
 class ShellRun {
@@ -193,4 +193,4 @@ Style StyleAt(const TmuxSession::Rows& colouredRows, int column, int row);
 // The screen as numbered rows, for failure messages.
 std::string Describe(const TmuxSession::Rows& rows);
 
-}  // namespace e2e
+}  // namespace testing_support

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "tests/unprivileged.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 

@@ -9,21 +9,21 @@
 #include <string_view>
 #include <utility>
 
-#include "tests/main_menu_layout.h"
-#include "tests/tmux_session.h"
+#include "tests/support/main_menu_layout.h"
+#include "tests/support/tmux_session.h"
 
 // Steps through velmora's menus in tmux, for its end-to-end tests. Each
 // step types its keys and waits for the screen they lead to; when that does
 // not come, the step fails with the last screen.
 //
-//   using VelmoraValues = e2e::VelmoraTest;
+//   using VelmoraValues = testing_support::VelmoraTest;
 //   TEST_F(VelmoraValues, ...) {
 //     ASSERT_TRUE(Start());  // velmora in the test's folder, at its main menu
-//     ASSERT_TRUE(e2e::OpenVariableEditor(session(), 'a'));
+//     ASSERT_TRUE(testing_support::OpenVariableEditor(session(), 'a'));
 //     ...
-//     EXPECT_TRUE(e2e::StopFromMainMenu(session()));
+//     EXPECT_TRUE(testing_support::StopFromMainMenu(session()));
 //   }
-namespace e2e {
+namespace testing_support {
 
 // The main menu is up again once its last choice shows.
 inline constexpr const char* MainMenuShown = "6---STOP!";
@@ -136,4 +136,4 @@ class VelmoraTest : public ::testing::Test {
   std::optional<TmuxSession> session_;
 };
 
-}  // namespace e2e
+}  // namespace testing_support
