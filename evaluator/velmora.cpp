@@ -38,9 +38,9 @@ void CreateEmptyResultsLog(Console& console) {
 }  // namespace
 
 void StartUp(Console& console, ProgramState& state) {
-  for (ShortText& variable : state.Variables) variable = "?";
+  for (ShortText& variable : state.Variables) variable = StartVariable;
   for (state.CharIndex = 1; state.CharIndex <= 8; ++state.CharIndex) {
-    state.Formulas[state.CharIndex - 1] = "???";
+    state.Formulas[state.CharIndex - 1] = StartFormula;
   }
   state.MenuKey = ' ';
   CreateEmptyResultsLog(console);

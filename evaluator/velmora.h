@@ -12,6 +12,10 @@ namespace velmora {
 // The file every run starts empty and the evaluate command appends to.
 inline constexpr const char* ResultsLogName = "velmora.out";
 
+// What every variable and every formula holds at start.
+inline constexpr const char* StartVariable = "?";
+inline constexpr const char* StartFormula = "???";
+
 // The program-wide state: set at start-up, read and written by the
 // commands, alive until the program stops.
 struct ProgramState {
