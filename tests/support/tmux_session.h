@@ -1,3 +1,4 @@
+// Programs in a private tmux server's window, driven by keys and read back as rows of text.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,8 +16,8 @@
 // End-to-end tests of the programs in a real terminal: each TmuxSession is a
 // private tmux server (its own socket in a directory of its own, no
 // configuration read) with one window of a given size running one command
-// in a given directory. Tests
-// type keys into it and read its screen back as rows of text.
+// in a given directory. Tests type keys into it and read its screen back as
+// rows of text.
 //
 //   testing_support::TemporaryDirectory directory;
 //   testing_support::TmuxSession session({testing_support::ProgramPath("velmora")}, directory.path());
