@@ -30,9 +30,6 @@
 // screens; Screen() is a plain vector, so Screen()[0] is row 1.
 namespace testing_support {
 
-// The directory a session runs in: fresh, and removed with all it holds.
-using testing_support::TemporaryDirectory;
-
 // Whether a program named tmux is on PATH. Without it every test of a
 // program that links tests/support/skip_without_tmux.cpp is skipped before it starts.
 bool TmuxOnPath();
