@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "evaluator/load_save.h"
 #include "evaluator/safe_files.h"
 
 namespace velmora {
