@@ -9,6 +9,7 @@
 
 #include "evaluator/evaluation.h"
 #include "evaluator/safe_files.h"
+#include "evaluator/screen_style.h"
 #include "evaluator/velmora.h"
 #include "evaluator/write_all.h"
 
@@ -18,7 +19,7 @@ using console::Console;
 
 namespace {
 
-constexpr int DialogueColour = 14;  // yellow
+constexpr int DialogueColour = colour::Yellow;
 constexpr int FormulaQuestionRow = 8;
 constexpr int LogFailureRow = 22;
 constexpr int SaveQuestionRow = 23;
@@ -102,7 +103,7 @@ void SaveResults(Console& console, const ProgramState& state, int number) {
   // the program goes on.
   console.MoveCursor(1, LogFailureRow);
   console.Write("RESULTS LOG velmora.out CANNOT BE WRITTEN!");
-  console.Tone(370, 2000, console::ToneKind::Refusal);
+  FailureTone(console);
 }
 
 }  // namespace

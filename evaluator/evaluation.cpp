@@ -71,7 +71,7 @@ std::string ResultsLogRecord(const ProgramState& state, int number, std::string_
   std::string record = "Formula #" + std::to_string(number) + ", Formula :=";
   AppendLine(record, state.CurrentFormula, lineEnd);
   if (state.CurrentFormula != "bad") {
-    std::array<bool, 8> listed{};
+    std::array<bool, VariableCount> listed{};
     for (char character : state.CurrentFormula) {
       int variable = character >= 'a' && character <= 'h'   ? character - 'a'
                      : character >= 'A' && character <= 'H' ? character - 'A'

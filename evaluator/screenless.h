@@ -29,8 +29,8 @@ struct ScreenlessRun {
     variables.fill(StartVariable);
     formulas.fill(StartFormula);
   }
-  std::array<ShortText, 8> variables;
-  std::array<ShortText, 8> formulas;  // evaluated 1 to 8 when none is given
+  std::array<ShortText, VariableCount> variables;
+  std::array<ShortText, FormulaCount> formulas;  // evaluated 1 to 8 when none is given
   std::vector<GivenFormula> given;
   bool stages = false;  // print the lines the evaluate screen writes below its question
   bool record = false;  // print the record the results log holds
