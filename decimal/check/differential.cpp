@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-
 namespace decarith::differential {
 
 std::string_view EditionName(Edition edition) {
@@ -12,23 +11,11 @@ std::string_view EditionName(Edition edition) {
 
 namespace {
 
-bool TakesTwo(Operation operation) {
-  return operation == Operation::Plus || operation == Operation::Minus ||
-         operation == Operation::Times || operation == Operation::Divide;
-}
+bool TakesTwo(Operation operation) { return Describe(operation).operands == 2; }
 
-ShortText Run(const Operations& operations, const Call& call) {
-  const ShortText x(call.first), y(call.second);
-  switch (call.operation) {
-    case Operation::Plus: return operations.PLUS(x, y, call.knownValid);
-    case Operation::Minus: return operations.MINUS(x, y, call.knownValid);
-    case Operation::Times: return operations.TIMES(x, y, call.knownValid);
-    case Operation::Divide: return operations.DIVIDE(x, y, call.knownValid, call.integerOnly);
-    case Operation::Fac: return operations.FAC(x);
-    case Operation::Square: return operations.SQUARE(x);
-    case Operation::Root: return operations.ROOT(x);
-  }
-  return {};
+ShortText Run(const OperationTable& table, const Call& call) {
+  return RunOperation(table, call.operation, ShortText(call.first), ShortText(call.second),
+                      call.knownValid, call.integerOnly);
 }
 
 // Whether the library decides the answer to the call.
@@ -64,10 +51,9 @@ std::string Quoted(const std::string& text) {
 
 Outcome Compare(const Call& call) {
   const bool limb = call.edition == Edition::Limb;
-  ShortText fast =
-      Run(limb ? FastOperations<Edition::Limb> : FastOperations<Edition::Digit>, call);
+  ShortText fast = Run(limb ? FastTable<Edition::Limb> : FastTable<Edition::Digit>, call);
   ShortText reference =
-      Run(limb ? ReferenceOperations<Edition::Limb> : ReferenceOperations<Edition::Digit>, call);
+      Run(limb ? ReferenceTable<Edition::Limb> : ReferenceTable<Edition::Digit>, call);
   return {std::string(fast.view()), std::string(reference.view()), Decided(call)};
 }
 

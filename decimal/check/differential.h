@@ -18,8 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "decimal/check/operation_table.h"
 #include "decimal/decarith.h"
-#include "decimal/reference/reference.h"
 
 namespace decarith::differential {
 

@@ -26,10 +26,6 @@ namespace {
 using decarith::Edition;
 using decarith::Operation;
 
-constexpr Operation AllOperations[] = {Operation::Plus,   Operation::Minus, Operation::Times,
-                                       Operation::Divide, Operation::Fac,   Operation::Square,
-                                       Operation::Root};
-
 int Usage() {
   std::fprintf(stderr,
                "usage: decarith-soak SEED CALLS [PLUS|MINUS|TIMES|DIVIDE|FAC|SQUARE|ROOT...]\n");
@@ -49,15 +45,19 @@ int main(int argc, char** argv) {
   std::vector<Operation> operations;
   for (int i = 3; i < argc; ++i) {
     bool known = false;
-    for (Operation operation : AllOperations) {
-      if (decarith::OperationName(operation) == argv[i]) {
-        operations.push_back(operation);
+    for (const decarith::OperationDescription& description : decarith::OperationDescriptions) {
+      if (description.name == argv[i]) {
+        operations.push_back(description.operation);
         known = true;
       }
     }
     if (!known) return Usage();
   }
-  if (operations.empty()) operations.assign(std::begin(AllOperations), std::end(AllOperations));
+  if (operations.empty()) {
+    for (const decarith::OperationDescription& description : decarith::OperationDescriptions) {
+      operations.push_back(description.operation);
+    }
+  }
 
   bool anyDisagreement = false;
   for (Operation operation : operations) {
