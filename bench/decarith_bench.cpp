@@ -105,7 +105,7 @@ std::string_view PeerName(Peer peer) {
 
 // The job as a decarith-probe line, in the limb edition.
 std::string ProbeLine(const Job& job) {
-  const decarith::OperationDescription& description = decarith::Describe(job.operation);
+  const decarith::OperationDescription& description = decarith::DescriptionOf(job.operation);
   std::string line = "limb\t";
   line += description.name;
   line += '\t';

@@ -12,6 +12,6 @@ namespace odds {
 // reciprocal of the count cut to 252 characters.
 OddsTexts ExactOdds(int objectCount, int itemCount);
 
-inline constexpr Edition ExactEdition{145, "ONE", true, ExactOdds};
+inline constexpr Variant ExactVariant{145, "ONE", true, ExactOdds};
 
 }  // namespace odds

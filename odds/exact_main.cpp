@@ -16,5 +16,5 @@ int main(int argc, char** argv) {
   if (auto status = console::AnswerCommandLine(argc, argv, About)) return *status;
   auto terminal = console::OpenRealTerminal(About.name);
   console::Console console(*terminal);
-  odds::RunOdds(console, odds::ExactEdition);
+  odds::RunOdds(console, odds::ExactVariant);
 }

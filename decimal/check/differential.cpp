@@ -11,7 +11,7 @@ std::string_view EditionName(Edition edition) {
 
 namespace {
 
-bool TakesTwo(Operation operation) { return Describe(operation).operands == 2; }
+bool TakesTwo(Operation operation) { return DescriptionOf(operation).operands == 2; }
 
 ShortText Run(const OperationTable& table, const Call& call) {
   return RunOperation(table, call.operation, ShortText(call.first), ShortText(call.second),
@@ -49,7 +49,7 @@ std::string Quoted(const std::string& text) {
 
 }  // namespace
 
-Outcome Compare(const Call& call) {
+EngineAnswers Compare(const Call& call) {
   const bool limb = call.edition == Edition::Limb;
   ShortText fast = Run(limb ? FastTable<Edition::Limb> : FastTable<Edition::Digit>, call);
   ShortText reference =
@@ -57,15 +57,15 @@ Outcome Compare(const Call& call) {
   return {std::string(fast.view()), std::string(reference.view()), Decided(call)};
 }
 
-std::string Describe(const Call& call, const Outcome& outcome) {
+std::string Describe(const Call& call, const EngineAnswers& answers) {
   std::string text = std::string(EditionName(call.edition)) + " " +
                      std::string(OperationName(call.operation)) + "(" + Quoted(call.first);
   if (TakesTwo(call.operation)) {
     text += ", " + Quoted(call.second) + (call.knownValid ? ", true" : ", false");
   }
   if (call.operation == Operation::Divide) text += call.integerOnly ? ", true" : ", false";
-  return text + ")\n  fast      " + Quoted(outcome.fast) + "\n  reference " +
-         Quoted(outcome.reference);
+  return text + ")\n  fast      " + Quoted(answers.fast) + "\n  reference " +
+         Quoted(answers.reference);
 }
 
 // --- The calls ----------------------------------------------------------------

@@ -44,8 +44,8 @@ namespace decarith {
 namespace {
 
 constexpr Operation Fuzzed = Operation::DECARITH_FUZZED_OPERATION;
-constexpr bool TwoOperands = Describe(Fuzzed).operands == 2;
-constexpr bool TakesKnownValid = Describe(Fuzzed).flags > 0;
+constexpr bool TwoOperands = DescriptionOf(Fuzzed).operands == 2;
+constexpr bool TakesKnownValid = DescriptionOf(Fuzzed).flags > 0;
 constexpr bool InDigitEdition = HasOperation(Edition::Digit, Fuzzed);
 
 // --- Operands from the fuzzer's bytes ---------------------------------------
@@ -345,7 +345,9 @@ void CheckOperands(const std::string& a, const std::string& b, bool valid) {
       }
       if constexpr (Fuzzed == Operation::Square) {
         ShortText product = TIMES<Edition::Limb>(ShortText(a), ShortText(a), false);
-        if (result != product) Fail(a, b, checked, result, "not TIMES(x, x, false): " + Shown(product));
+        if (result != product) {
+          Fail(a, b, checked, result, "not TIMES(x, x, false): " + Shown(product));
+        }
       }
 #if VELMORA_FUZZ_REFERENCE
       bool compared = ComparedWithReference(a, b);

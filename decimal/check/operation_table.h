@@ -37,7 +37,7 @@ inline constexpr std::array<OperationDescription, 7> OperationDescriptions = {{
     {Operation::Root, "ROOT", 1, 0, true},
 }};
 
-constexpr const OperationDescription& Describe(Operation operation) {
+constexpr const OperationDescription& DescriptionOf(Operation operation) {
   return OperationDescriptions[static_cast<std::size_t>(operation)];
 }
 
@@ -47,12 +47,14 @@ constexpr bool InEnumOrder() {
   }
   return true;
 }
-static_assert(InEnumOrder(), "Describe indexes the descriptions by the enum's values");
+static_assert(InEnumOrder(), "DescriptionOf indexes the descriptions by the enum's values");
 
-constexpr std::string_view OperationName(Operation operation) { return Describe(operation).name; }
+constexpr std::string_view OperationName(Operation operation) {
+  return DescriptionOf(operation).name;
+}
 
 constexpr bool HasOperation(Edition edition, Operation operation) {
-  return edition == Edition::Limb || !Describe(operation).limbOnly;
+  return edition == Edition::Limb || !DescriptionOf(operation).limbOnly;
 }
 
 // The operations of one edition over one engine. SQUARE and ROOT are null in

@@ -69,13 +69,13 @@ int main(int argc, char** argv) {
       std::uint64_t disagreements = 0;
       for (std::uint64_t i = 0; i < calls; ++i) {
         const differential::Call call = maker.Next(operation, edition);
-        const differential::Outcome outcome = differential::Compare(call);
-        if (!outcome.compared) continue;
+        const differential::EngineAnswers answers = differential::Compare(call);
+        if (!answers.compared) continue;
         ++compared;
-        if (outcome.fast == outcome.reference) continue;
+        if (answers.fast == answers.reference) continue;
         if (disagreements++ < 10) {
           std::fprintf(stderr, "%s\n  seed %llu\n",
-                       differential::Describe(call, outcome).c_str(),
+                       differential::Describe(call, answers).c_str(),
                        static_cast<unsigned long long>(seed));
         }
       }
