@@ -6,6 +6,8 @@
 #include <array>
 #include <cstring>
 
+#include "decimal/decarith.h"
+
 namespace gmp_peer {
 namespace {
 
@@ -282,7 +284,7 @@ ShortText Divide(std::string_view dividend, std::string_view divisor, bool integ
 ShortText Factorial(std::string_view x) {
   Shape shape;
   if (!Read(x, work.first, shape, false) || shape.negative || shape.point) return "bad";
-  if (mpz_cmp_ui(work.first, 145) > 0) return "bad";
+  if (mpz_cmp_ui(work.first, decarith::FacLimit) > 0) return "bad";
   mpz_fac_ui(work.result, mpz_get_ui(work.first));
   return Place(false, work.result, 0, ProductForm);
 }

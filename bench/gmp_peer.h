@@ -39,7 +39,7 @@ ShortText Times(std::string_view first, std::string_view second);
 // "error: ..." for a quotient whose integer part leaves no room for a point.
 ShortText Divide(std::string_view dividend, std::string_view divisor, bool integerOnly);
 
-// x! for a whole number x from 0 to 145 (leading zeros allowed), else "bad".
+// x! for a whole number x from 0 to decarith::FacLimit (leading zeros allowed), else "bad".
 ShortText Factorial(std::string_view x);
 
 // x * x.

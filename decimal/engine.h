@@ -50,7 +50,7 @@ concept Engine = requires(std::string_view digits, typename G::Division& divisio
   // Brings zeros down into a remainder that is not 0: up to `count` more
   // quotient digits, ending where the remainder becomes 0.
   { G::MoreQuotientDigits(division, count) } -> std::same_as<ShortText>;
-  // n! for n from 2 to 145, without leading zeros.
+  // n! for n from 2 to FacLimit, without leading zeros.
   { G::Factorial(n) } -> std::same_as<ShortText>;
   // The floor square root of a digit text that is not all zeros, read in
   // pairs (an odd length leads with a single digit): one digit per pair,

@@ -423,8 +423,7 @@ ShortText FAC(ShortText x) {
   if (x.size() > 3) return Bad;
   unsigned n = 0;
   for (char digit : x) n = n * 10 + static_cast<unsigned>(digit - '0');
-  // 145! has 252 digits; the limit is kept at 145 although 146! would fit.
-  if (n > 145) return Bad;
+  if (n > FacLimit) return Bad;
   return G::Factorial(n);
 }
 
@@ -432,8 +431,12 @@ ShortText FAC(ShortText x) {
 
 // The long-hand digit-pair square root. The operand's digits are split into
 // pairs counted from the point; each pair yields one root digit. The root is
-// cut, never rounded: the radicand is padded with "00" pairs to 254 or 255
-// digits and the last pair yields no digit, giving 126 or 127 digits.
+// cut, never rounded: the radicand is padded with "00" pairs to
+// RadicandDigits (254) digits, or 255 when the integer part is odd, and the
+// last pair yields no digit, giving RootDigits (126) or 127 digits.
+inline constexpr std::size_t RadicandDigits = ShortText::Capacity - 1;
+static_assert(RadicandDigits / 2 - 1 == RootDigits);
+
 template <Engine G>
 ShortText ROOT(ShortText x) {
   // --- Set-up: the radicand's digits in pairs aligned on the point.
@@ -454,8 +457,10 @@ ShortText ROOT(ShortText x) {
   // integer part of 254 or 255 digits leaves no room for any: then every
   // pair is an integer pair and the last one yields its digit too, giving the
   // true root of 127 or 128 digits.
-  const bool onlyIntegerPairs = integerDigits >= 254;
-  if (radicand.size() < 254) radicand.append(Zeros(254 - radicand.size() + radicand.size() % 2));
+  const bool onlyIntegerPairs = integerDigits >= RadicandDigits;
+  if (radicand.size() < RadicandDigits) {
+    radicand.append(Zeros(RadicandDigits - radicand.size() + radicand.size() % 2));
+  }
   const std::size_t rootIntegerDigits = (integerDigits + 1) / 2;
 
   // --- The pairs that yield a digit: all but the last, unless all are
