@@ -162,7 +162,9 @@ ShortText Place(bool negative, const char* digits, std::size_t count, std::size_
     text[start] = '0';
     length = start + 1;
   }
-  if (zero && negative && !form.signedZero) return ShortText(std::string_view(text + 1, length - 1));
+  if (zero && negative && !form.signedZero) {
+    return ShortText(std::string_view(text + 1, length - 1));
+  }
   if (length > Capacity) return "bad";
   return ShortText(std::string_view(text, length));
 }

@@ -83,11 +83,11 @@ ShortText FAC(ShortText x);
 // x * x, that is TIMES(x, x, false) (limb edition only).
 ShortText SQUARE(ShortText x);
 
-// The digits ROOT keeps of a root whose operand has an even number of
-// integer digits; one more for an odd number.
-inline constexpr std::size_t RootDigits = 126;
+// The digits after which ROOT cuts a root whose operand has an even number
+// of integer digits; one more for an odd number.
+inline constexpr std::size_t RootCut = 126;
 
-// The square root of x >= 0, cut (never rounded) after RootDigits (126)
+// The square root of x >= 0, cut (never rounded) after RootCut (126)
 // digits, or 127 when the integer part has an odd number of digits; zeros
 // ending the fraction are dropped but the point stays (the root of 4 is
 // "2."). An integer part of 254 or 255 digits gives all 127 or 128 integer

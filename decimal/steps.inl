@@ -3,10 +3,10 @@
 // The text-level steps of every operation, written once for both editions
 // and both engines: operand tests, signs, trims, point alignment and
 // scaling, and every length rule of each edition. They decide each result's
-// text; the engine (engine.h) only computes digits. Included by the files
-// that instantiate the operations: limb_edition.cpp and digit_edition.cpp
-// over the fast engine for the programs, reference.cpp over the reference
-// engine for the tests, the benchmarks and the probe.
+// text; the engine (engine.h) only computes digits. Included over the fast
+// engine by decimal/fast/editions.inl, for the programs, and over the
+// reference engine by decimal/reference/reference_engine.h, for the tests,
+// the benchmarks and the probe.
 //
 // The editions differ by the template parameter E and a few `if constexpr`
 // branches, each saying what differs.
@@ -433,9 +433,9 @@ ShortText FAC(ShortText x) {
 // pairs counted from the point; each pair yields one root digit. The root is
 // cut, never rounded: the radicand is padded with "00" pairs to
 // RadicandDigits (254) digits, or 255 when the integer part is odd, and the
-// last pair yields no digit, giving RootDigits (126) or 127 digits.
+// last pair yields no digit, giving RootCut (126) or 127 digits.
 inline constexpr std::size_t RadicandDigits = ShortText::Capacity - 1;
-static_assert(RadicandDigits / 2 - 1 == RootDigits);
+static_assert(RadicandDigits / 2 - 1 == RootCut);
 
 template <Engine G>
 ShortText ROOT(ShortText x) {

@@ -394,7 +394,7 @@ inline Expectation Root(const std::string& operand) {
   // "00" pairs to 254 or 255 digits, one pair more than the root's digits;
   // the last pair yields no digit unless all pairs are integer digits, and
   // leading zero pairs yield zeros.
-  const std::size_t padded = 2 * (RootDigits + 1);
+  const std::size_t padded = 2 * (RootCut + 1);
   std::size_t integer = IntegerDigits(text);
   std::string radicand = text.substr(0, integer);
   if (HasPoint(text)) radicand += text.substr(integer + 1);
