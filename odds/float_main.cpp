@@ -17,5 +17,5 @@ int main(int argc, char** argv) {
   if (auto status = console::AnswerCommandLine(argc, argv, About)) return *status;
   auto terminal = console::OpenRealTerminal(About.name);
   console::Console console(*terminal);
-  odds::RunOdds(console, odds::FloatEdition);
+  odds::RunOdds(console, odds::FloatVariant);
 }

@@ -34,9 +34,9 @@ std::optional<int> ReadCount(std::string_view given, int lowest, int highest,
   return std::nullopt;
 }
 
-Counts ReadCounts(const Edition& edition, std::string_view objectWord, std::string_view itemWord) {
+Counts ReadCounts(const Variant& variant, std::string_view objectWord, std::string_view itemWord) {
   Counts counts;
-  std::optional<int> objects = ReadCount(objectWord, 2, edition.MaximumObjects, counts.refusal);
+  std::optional<int> objects = ReadCount(objectWord, 2, variant.MaximumObjects, counts.refusal);
   if (!objects) return counts;
   std::optional<int> items = ReadCount(itemWord, 1, *objects, counts.refusal);
   if (!items) return counts;
@@ -46,23 +46,23 @@ Counts ReadCounts(const Edition& edition, std::string_view objectWord, std::stri
 }
 
 // `source` names the pair in a refusal's message: empty on the command line.
-void Answer(console::RunOutput& output, const Edition& edition, std::string_view objectWord,
+void Answer(console::RunOutput& output, const Variant& variant, std::string_view objectWord,
             std::string_view itemWord, std::string_view source) {
-  Counts counts = ReadCounts(edition, objectWord, itemWord);
+  Counts counts = ReadCounts(variant, objectWord, itemWord);
   if (!counts.refusal.empty()) {
     output.Fail(std::string(source) + counts.refusal);
     return;
   }
-  OddsTexts results = edition.Calculate(counts.objects, counts.items);
+  OddsTexts results = variant.Calculate(counts.objects, counts.items);
   for (const std::string& line :
-       ResultLines(counts.objects, counts.items, edition.GuessWording, results)) {
+       ResultLines(counts.objects, counts.items, variant.GuessWording, results)) {
     output.answers().Line(line);
   }
 }
 
 // Each line holds one pair; a line of blanks only is no input, as at the
 // prompts.
-void AnswerInputLines(console::RunOutput& output, const Edition& edition,
+void AnswerInputLines(console::RunOutput& output, const Variant& variant,
                       const console::StandardStreams& streams) {
   console::LineInput input(streams.input);
   console::InputLine line;
@@ -77,7 +77,7 @@ void AnswerInputLines(console::RunOutput& output, const Edition& edition,
       output.Fail(source + "not a pair of numbers N K");
       continue;
     }
-    Answer(output, edition, objects, items, source);
+    Answer(output, variant, objects, items, source);
   }
   if (input.Error() != 0) {
     output.Fail(std::string("standard input: ") + std::strerror(input.Error()));
@@ -86,13 +86,13 @@ void AnswerInputLines(console::RunOutput& output, const Edition& edition,
 
 }  // namespace
 
-int RunOddsScreenless(const Edition& edition, const OddsRun& run,
+int RunOddsScreenless(const Variant& variant, const OddsRun& run,
                       const console::StandardStreams& streams) {
   console::RunOutput output(streams);
   if (run.fromInput) {
-    AnswerInputLines(output, edition, streams);
+    AnswerInputLines(output, variant, streams);
   } else {
-    Answer(output, edition, run.objects, run.items, "");
+    Answer(output, variant, run.objects, run.items, "");
   }
   return output.Finish();
 }

@@ -23,7 +23,7 @@ struct OddsRun {
 // Prints the two result lines of each pair. The status: 0 when every pair
 // gave its results, 1 when one was refused or the output could not be
 // written, each said in one line on standard error.
-int RunOddsScreenless(const Edition& edition, const OddsRun& run,
+int RunOddsScreenless(const Variant& variant, const OddsRun& run,
                       const console::StandardStreams& streams);
 
 }  // namespace odds

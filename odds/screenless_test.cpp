@@ -1,5 +1,5 @@
 // The odds programs' two faces on one table of pairs, run with each
-// edition: what the screenless run prints for a pair must be what the
+// variant: what the screenless run prints for a pair must be what the
 // dialogue shows for the same typing, written onto a window of its own, and
 // a refusal must carry the prompt's own message.
 #include "odds/screenless.h"
@@ -21,25 +21,25 @@ struct Printed {
   std::string error;
 };
 
-Printed RunScreenless(const odds::Edition& edition, const odds::OddsRun& run,
+Printed RunScreenless(const odds::Variant& variant, const odds::OddsRun& run,
                       std::string_view input = "") {
   MemoryFile in(input), out, err;
   console::StandardStreams streams{in.descriptor(), out.descriptor(), err.descriptor(), false,
                                    "breskol"};
-  int status = odds::RunOddsScreenless(edition, run, streams);
+  int status = odds::RunOddsScreenless(variant, run, streams);
   return {status, out.Content(), err.Content()};
 }
 
-// The pairs as typed at the two prompts; "max" stands for the edition's
+// The pairs as typed at the two prompts; "max" stands for the variant's
 // largest object count.
 struct PairCase {
   std::string objects;
   std::string items;
 };
 
-std::vector<PairCase> AcceptedPairs(const odds::Edition& edition) {
-  std::string maximum = std::to_string(edition.MaximumObjects);
-  std::string half = std::to_string(edition.MaximumObjects / 2);
+std::vector<PairCase> AcceptedPairs(const odds::Variant& variant) {
+  std::string maximum = std::to_string(variant.MaximumObjects);
+  std::string half = std::to_string(variant.MaximumObjects / 2);
   return {{"36", "6"}, {"2", "1"},      {"3", "1"},     {"10", "10"}, {"49", "6"},
           {"$24", "$6"}, {"+36", "1"}, {maximum, "1"}, {maximum, half}, {"200", "100"}};
 }
