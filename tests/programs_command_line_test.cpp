@@ -106,7 +106,7 @@ TEST_P(ProgramCommandLine, VersionIsTheProjectsVersion) {
 }
 
 TEST_P(ProgramCommandLine, RefusesAnyOtherArgumentWithOneLineAndStatus2) {
-  for (const char* argument : {"--x", "values.txt"}) {
+  for (const char* argument : {"--x", "-x", "values.txt"}) {
     SCOPED_TRACE(argument);
     Outcome outcome = RunProgram(program, {argument}, directory.path());
     EXPECT_EQ(outcome.status, 2);
@@ -121,10 +121,15 @@ TEST_P(ProgramCommandLine, RefusesAnyOtherArgumentWithOneLineAndStatus2) {
 }
 
 TEST_P(ProgramCommandLine, WithoutArgumentsStillWantsATerminal) {
-  Outcome outcome = RunProgram(program, {}, directory.path());
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.standardOutput, "");
-  EXPECT_TRUE(outcome.standardError.starts_with(program + ": ")) << outcome.standardError;
+  // "--" only ends the options
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
+                                                     std::vector<std::string>{"--"}}) {
+    SCOPED_TRACE(arguments.size());
+    Outcome outcome = RunProgram(program, arguments, directory.path());
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.standardOutput, "");
+    EXPECT_TRUE(outcome.standardError.starts_with(program + ": ")) << outcome.standardError;
+  }
 }
 
 TEST_P(ProgramCommandLine, HelpThatCannotBeWrittenIsAFailure) {
