@@ -105,27 +105,36 @@ CommandLineAnswer Refusal(const ProgramAbout& about, std::string_view what) {
   return answer;
 }
 
+// A text as a refusal quotes it: 'text', its control characters shown.
+std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  return quoted.append(Shown(text)).append("'");
+}
+
 // What getopt_long refused, in the words it would print itself: `code` is
 // what it returned ('?' or ':'), `last` the argument it read last.
+// (Built by appending: GCC 12 at -O3 warns wrongly about inserting a
+// literal in front of a temporary string.)
 std::string Refused(const OptionTable& table, const ProgramAbout& about, int code,
                     std::string_view last) {
-  auto quoted = [](std::string_view text) { return "'" + Shown(text) + "'"; };
-  auto letter = [&] { return quoted(std::string(1, static_cast<char>(optopt))); };
-  auto named = [&] { return "option '--" + std::string(table.NameOf(optopt)) + "'"; };
+  std::string letter = Quoted(std::string(1, static_cast<char>(optopt)));
+  std::string named = "option '--";
+  named.append(table.NameOf(optopt)).append("'");
+  std::string said;
   if (code == ':') {
-    if (last.starts_with("--")) return named() + " requires an argument";
-    return "option requires an argument -- " + letter();
+    if (last.starts_with("--")) return named.append(" requires an argument");
+    return said.append("option requires an argument -- ").append(letter);
   }
   // A known option refused: a long one given a value it does not take.
   if (optopt == HelpCode || optopt == VersionCode || OwnOption(about, optopt)) {
-    return named() + " doesn't allow an argument";
+    return named.append(" doesn't allow an argument");
   }
-  if (optopt != 0) return "invalid option -- " + letter();
+  if (optopt != 0) return said.append("invalid option -- ").append(letter);
   std::vector<std::string_view> names = table.Abbreviated(last);
-  if (names.size() < 2) return "unrecognized option " + quoted(last);
-  std::string possibilities = "option " + quoted(last) + " is ambiguous; possibilities:";
-  for (std::string_view name : names) possibilities.append(" '--").append(name).append("'");
-  return possibilities;
+  if (names.size() < 2) return said.append("unrecognized option ").append(Quoted(last));
+  said.append("option ").append(Quoted(last)).append(" is ambiguous; possibilities:");
+  for (std::string_view name : names) said.append(" '--").append(name).append("'");
+  return said;
 }
 
 // One line of the options in --help: "  -l, --level=N  what it does".
@@ -216,7 +225,10 @@ CommandLineAnswer ReadCommandLine(std::span<const char* const> arguments,
     std::size_t own = *OwnOption(about, code);
     answer.options.push_back({own, optarg != nullptr ? optarg : ""});
   }
-  if (optind < argc) return Refusal(about, "unexpected argument '" + Shown(argv[optind]) + "'");
+  if (optind < argc) {
+    std::string said = "unexpected argument ";
+    return Refusal(about, said.append(Quoted(argv[optind])));
+  }
   return answer;
 }
 
