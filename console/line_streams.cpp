@@ -143,20 +143,26 @@ int RunOutput::Finish() {
   return failed_ ? 1 : 0;
 }
 
-void WriteMessage(int descriptor, std::string_view programName, std::string_view message) {
-  std::string line(programName);
-  line += ": ";
-  for (char character : message) {
+std::string ShownOnOneLine(std::string_view text) {
+  std::string shown;
+  for (char character : text) {
     auto code = static_cast<unsigned char>(character);
     if (code < 0x20 || code == 0x7F) {
       constexpr char Hex[] = "0123456789ABCDEF";
-      line += "\\x";
-      line += Hex[code >> 4];
-      line += Hex[code & 0xF];
+      shown += "\\x";
+      shown += Hex[code >> 4];
+      shown += Hex[code & 0xF];
     } else {
-      line += character;
+      shown += character;
     }
   }
+  return shown;
+}
+
+void WriteMessage(int descriptor, std::string_view programName, std::string_view message) {
+  std::string line(programName);
+  line += ": ";
+  line += ShownOnOneLine(message);
   line += '\n';
   std::string_view left = line;
   while (!left.empty()) {

@@ -111,10 +111,12 @@ class RunOutput {
   bool failed_ = false;
 };
 
+// A text as a message line shows it: its control characters as \xNN, so
+// that the line stays one line and sends nothing to a terminal.
+std::string ShownOnOneLine(std::string_view text);
+
 // Writes one message line to a descriptor (standard error): the program's
-// name, ": ", the message and LF, in one write. Control characters of the
-// message are shown as \xNN, so that the line stays one line and sends
-// nothing to a terminal.
+// name, ": ", the message (ShownOnOneLine) and LF, in one write.
 void WriteMessage(int descriptor, std::string_view programName, std::string_view message);
 
 }  // namespace console
