@@ -1,7 +1,7 @@
 #include "console/command_line.h"
 #include "console/real_terminal.h"
 #include "odds/float.h"
-#include "odds/screenless_operands.h"
+#include "odds/odds_program.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "odds/screenless_operands.h"
+#include "odds/odds_program.h"
 
 #include <unistd.h>
 
