@@ -1,5 +1,4 @@
 #include "console/command_line.h"
-#include "console/real_terminal.h"
 #include "odds/exact.h"
 #include "odds/odds_program.h"
 
@@ -22,14 +21,5 @@ static_assert(decarith::FacLimit == 145, "the help text names the largest n");
 }  // namespace
 
 int main(int argc, char** argv) {
-  console::CommandLineAnswer answer =
-      console::ReadCommandLine(console::ArgumentsOf(argc, argv), About);
-  if (!answer.run) return console::PrintAnswer(answer, About);
-  // Decided before anything opens the terminal.
-  if (!answer.operands.empty()) {
-    return odds::RunOddsFromCommandLine(answer, About, odds::ExactVariant);
-  }
-  auto terminal = console::OpenRealTerminal(About.name);
-  console::Console console(*terminal);
-  odds::RunOdds(console, odds::ExactVariant);
+  return odds::RunOddsProgram(argc, argv, About, odds::ExactVariant);
 }

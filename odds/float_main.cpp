@@ -1,5 +1,4 @@
 #include "console/command_line.h"
-#include "console/real_terminal.h"
 #include "odds/float.h"
 #include "odds/odds_program.h"
 
@@ -22,14 +21,5 @@ constexpr console::ProgramAbout About{
 }  // namespace
 
 int main(int argc, char** argv) {
-  console::CommandLineAnswer answer =
-      console::ReadCommandLine(console::ArgumentsOf(argc, argv), About);
-  if (!answer.run) return console::PrintAnswer(answer, About);
-  // Decided before anything opens the terminal.
-  if (!answer.operands.empty()) {
-    return odds::RunOddsFromCommandLine(answer, About, odds::FloatVariant);
-  }
-  auto terminal = console::OpenRealTerminal(About.name);
-  console::Console console(*terminal);
-  odds::RunOdds(console, odds::FloatVariant);
+  return odds::RunOddsProgram(argc, argv, About, odds::FloatVariant);
 }

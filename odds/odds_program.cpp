@@ -3,12 +3,15 @@
 #include <unistd.h>
 
 #include "console/line_streams.h"
+#include "console/real_terminal.h"
 #include "odds/screenless.h"
 
 namespace odds {
 
-int RunOddsFromCommandLine(const console::CommandLineAnswer& answer,
-                           const console::ProgramAbout& about, const Variant& variant) {
+namespace {
+
+int RunWithoutScreen(const console::CommandLineAnswer& answer, const console::ProgramAbout& about,
+                     const Variant& variant) {
   const std::vector<std::string>& operands = answer.operands;
   OddsRun run;
   if (operands.size() == 1 && operands[0] == "-") {
@@ -24,6 +27,19 @@ int RunOddsFromCommandLine(const console::CommandLineAnswer& answer,
   // The texts are ASCII alone: no locale is needed.
   console::StandardStreams streams{STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO, false, about.name};
   return RunOddsScreenless(variant, run, streams);
+}
+
+}  // namespace
+
+int RunOddsProgram(int argc, const char* const* argv, const console::ProgramAbout& about,
+                   const Variant& variant) {
+  console::CommandLineAnswer answer =
+      console::ReadCommandLine(console::ArgumentsOf(argc, argv), about);
+  if (!answer.run) return console::PrintAnswer(answer, about);
+  if (!answer.operands.empty()) return RunWithoutScreen(answer, about, variant);
+  auto terminal = console::OpenRealTerminal(about.name);
+  console::Console console(*terminal);
+  RunOdds(console, variant);
 }
 
 }  // namespace odds
