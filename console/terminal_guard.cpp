@@ -53,6 +53,7 @@ void ForEachGuardedSignal(Visit visit) {
 
 // Bytes for the terminal, in a fixed buffer: a handler can neither allocate
 // nor rely on an object that static destruction may already have ended.
+// Bytes beyond the capacity are left out.
 template <std::size_t Capacity>
 struct TerminalBytes {
   std::array<char, Capacity> data{};
@@ -65,20 +66,40 @@ struct TerminalBytes {
   }
 };
 
-// What the handlers know, set before the terminal is taken.
-volatile std::sig_atomic_t terminalTaken = 0;  // the terminal is in the program's modes
-volatile std::sig_atomic_t lastUsedRow = -1;   // of the screen on it; -1 before the first
-volatile std::sig_atomic_t suspendRequested = 0;
-volatile std::sig_atomic_t resized = 0;
-struct termios shellModes;
-TerminalBytes<512> resetBytes;
-std::array<TerminalBytes<32>, ScreenRows + 1> belowRowBytes;
-TerminalModes drawingModes{};
-// The actions the guard replaced, to be put back.
-struct sigaction previousActions[NSIG];
-bool replaced[NSIG] = {};
+// Holds any terminal's sgr0, op and cnorm many times over; a cut costs looks, never the modes.
+constexpr std::size_t ResetCopyCapacity = 512;
+// Holds a cursor move and a line end three times over; a cut only misplaces the prompt.
+constexpr std::size_t BelowRowCopyCapacity = 32;
 
-TerminalGuard* active = nullptr;
+// ---- What the handlers know ------------------------------------------------
+
+// The terminal as both ways back restore it: the shell's modes noted when
+// the guard starts, the rest set with the signals held.
+struct SavedTerminal {
+  volatile std::sig_atomic_t taken = 0;         // the terminal is in the program's modes
+  volatile std::sig_atomic_t lastUsedRow = -1;  // of the screen on it; -1 before the first
+  struct termios shellModes{};
+  TerminalBytes<ResetCopyCapacity> resetCopy;
+  std::array<TerminalBytes<BelowRowCopyCapacity>, ScreenRows + 1> belowRowCopies;
+  TerminalModes drawingModes{};  // for a normal end and a suspend; never from a handler
+};
+SavedTerminal saved;
+
+// What the handlers noted for the wait for a key.
+struct Notes {
+  volatile std::sig_atomic_t suspendRequested = 0;
+  volatile std::sig_atomic_t resized = 0;
+};
+Notes notes;
+
+// The actions the guard replaced, to be put back.
+struct ReplacedActions {
+  struct sigaction previous[NSIG] = {};
+  bool replaced[NSIG] = {};
+};
+ReplacedActions replacedActions;
+
+TerminalGuard* activeGuard = nullptr;
 
 template <std::size_t Capacity>
 void WriteAll(const TerminalBytes<Capacity>& bytes) {
@@ -92,7 +113,9 @@ void WriteAll(const TerminalBytes<Capacity>& bytes) {
 }
 
 void WriteBelowLastRow() {
-  if (lastUsedRow >= 0) WriteAll(belowRowBytes[static_cast<std::size_t>(lastUsedRow)]);
+  if (saved.lastUsedRow >= 0) {
+    WriteAll(saved.belowRowCopies[static_cast<std::size_t>(saved.lastUsedRow)]);
+  }
 }
 
 // ---- The two ways back -----------------------------------------------------
@@ -101,20 +124,20 @@ void WriteBelowLastRow() {
 // async-signal-safe, and bytes made ready when the terminal was taken; the
 // program ends right after, so ncurses never learns of it.
 void GiveBackFromHandler() {
-  if (!terminalTaken) return;
-  terminalTaken = 0;
-  WriteAll(resetBytes);
+  if (!saved.taken) return;
+  saved.taken = 0;
+  WriteAll(saved.resetCopy);
   WriteBelowLastRow();
-  tcsetattr(STDOUT_FILENO, TCSANOW, &shellModes);
+  tcsetattr(STDOUT_FILENO, TCSANOW, &saved.shellModes);
 }
 
 // At a normal end and for a suspend: the drawing code leaves its modes its
 // own way, with the signals held so no handler finds them half given back.
 void LeaveNormally() {
   SignalHold hold;
-  if (!terminalTaken) return;
-  terminalTaken = 0;
-  drawingModes.leave();
+  if (!saved.taken) return;
+  saved.taken = 0;
+  saved.drawingModes.leave();
   WriteBelowLastRow();
 }
 
@@ -142,7 +165,7 @@ extern "C" void GiveBackOnFault(int number, siginfo_t* info, void* context) {
   if (!RaisedByTheProgram(info)) EndOnSignal(number, info, context);
   int savedErrno = errno;
   GiveBackFromHandler();
-  sigaction(number, &previousActions[number], nullptr);
+  sigaction(number, &replacedActions.previous[number], nullptr);
   // A fault of an instruction comes again when the instruction runs again,
   // and meets the previous action (a core dump, a sanitizer's report) with
   // its own details; the rest (abort) is raised again for it.
@@ -152,8 +175,8 @@ extern "C" void GiveBackOnFault(int number, siginfo_t* info, void* context) {
   errno = savedErrno;
 }
 
-extern "C" void NoteSuspend(int) { suspendRequested = 1; }
-extern "C" void NoteResize(int) { resized = 1; }
+extern "C" void NoteSuspend(int) { notes.suspendRequested = 1; }
+extern "C" void NoteResize(int) { notes.resized = 1; }
 
 // Whether a handler noted it since the last look, which takes the note.
 bool TakeNote(volatile std::sig_atomic_t& note) {
@@ -214,16 +237,16 @@ void TakeSignals() {
     if (StartedIgnored(previous) && response != Response::Ignore) return;
     struct sigaction ours = ActionFor(response);
     if (sigaction(number, &ours, nullptr) != 0) return;
-    previousActions[number] = previous;
-    replaced[number] = true;
+    replacedActions.previous[number] = previous;
+    replacedActions.replaced[number] = true;
   });
 }
 
 void GiveSignalsBack() {
   ForEachGuardedSignal([](int number, Response) {
-    if (!replaced[number]) return;
-    sigaction(number, &previousActions[number], nullptr);
-    replaced[number] = false;
+    if (!replacedActions.replaced[number]) return;
+    sigaction(number, &replacedActions.previous[number], nullptr);
+    replacedActions.replaced[number] = false;
   });
 }
 
@@ -240,7 +263,7 @@ void ProvideSignalStack() {
 }
 
 void GiveBackAtExit() {
-  if (active != nullptr) active->GiveBack();
+  if (activeGuard != nullptr) activeGuard->GiveBack();
 }
 
 }  // namespace
@@ -248,24 +271,26 @@ void GiveBackAtExit() {
 SignalHold::SignalHold() { sigprocmask(SIG_BLOCK, &HeldSignals(), &previous_); }
 
 TerminalGuard::TerminalGuard() {
-  active = this;
-  if (tcgetattr(STDOUT_FILENO, &shellModes) != 0) shellModes = {};
+  activeGuard = this;
+  if (tcgetattr(STDOUT_FILENO, &saved.shellModes) != 0) saved.shellModes = {};
   ProvideSignalStack();
   TakeSignals();
   static bool atExitSet = false;
   if (!atExitSet) atExitSet = std::atexit(GiveBackAtExit) == 0;
 }
 
-void TerminalGuard::Taken(TerminalModes modes, std::string_view reset,
+void TerminalGuard::Taken(TerminalModes modes, std::string_view resetBytes,
                           const BelowRowBytes& belowRow) {
   SignalHold hold;
-  drawingModes = modes;
-  resetBytes.Set(reset);
-  for (std::size_t row = 0; row < belowRow.size(); ++row) belowRowBytes[row].Set(belowRow[row]);
-  terminalTaken = 1;
+  saved.drawingModes = modes;
+  saved.resetCopy.Set(resetBytes);
+  for (std::size_t row = 0; row < belowRow.size(); ++row) {
+    saved.belowRowCopies[row].Set(belowRow[row]);
+  }
+  saved.taken = 1;
 }
 
-void TerminalGuard::Shown(int row) { lastUsedRow = row; }
+void TerminalGuard::Shown(int lastUsedRow) { saved.lastUsedRow = lastUsedRow; }
 
 void TerminalGuard::GiveBack() {
   if (givenBack_) return;
@@ -277,11 +302,11 @@ void TerminalGuard::GiveBack() {
     SignalHold hold;
     GiveSignalsBack();
   }
-  lastUsedRow = -1;
-  if (active == this) active = nullptr;
+  saved.lastUsedRow = -1;
+  if (activeGuard == this) activeGuard = nullptr;
 }
 
-bool TerminalGuard::SuspendRequested() { return TakeNote(suspendRequested); }
+bool TerminalGuard::SuspendRequested() { return TakeNote(notes.suspendRequested); }
 
 void TerminalGuard::Suspend() {
   if (givenBack_) return;
@@ -293,10 +318,10 @@ void TerminalGuard::Suspend() {
   struct sigaction note = ActionFor(Response::Suspend);
   sigaction(SIGTSTP, &note, nullptr);
   SignalHold hold;
-  drawingModes.retake();
-  terminalTaken = 1;
+  saved.drawingModes.retake();
+  saved.taken = 1;
 }
 
-bool TerminalGuard::Resized() { return TakeNote(resized); }
+bool TerminalGuard::Resized() { return TakeNote(notes.resized); }
 
 }  // namespace console

@@ -50,7 +50,8 @@ class TerminalGuard {
   TerminalGuard& operator=(const TerminalGuard&) = delete;
 
   // The terminal is in the program's modes now. `resetBytes` put
-  // attributes, colours and cursor back as a shell expects them.
+  // attributes, colours and cursor back as a shell expects them. The guard
+  // keeps copies of both texts of a capacity far beyond any terminal's.
   void Taken(TerminalModes modes, std::string_view resetBytes, const BelowRowBytes& belowRow);
   // A screen whose lowest row showing anything is `lastUsedRow` (0: none)
   // is on the terminal.

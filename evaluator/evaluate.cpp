@@ -11,6 +11,7 @@
 
 #include "evaluator/formula_pipeline.h"
 #include "evaluator/safe_files.h"
+#include "evaluator/screen_style.h"
 #include "evaluator/velmora.h"
 #include "evaluator/write_all.h"
 
@@ -20,7 +21,7 @@ using console::Console;
 
 namespace {
 
-constexpr int DialogueColour = 14;  // yellow
+constexpr int DialogueColour = colour::Yellow;
 constexpr int FormulaQuestionRow = 8;
 constexpr int LogFailureRow = 22;
 constexpr int SaveQuestionRow = 23;
@@ -117,7 +118,7 @@ std::string ResultsLogRecord(const ProgramState& state, int number) {
   std::string record = "Formula #" + std::to_string(number) + ", Formula :=";
   AppendLine(record, state.CurrentFormula);
   if (state.CurrentFormula != "bad") {
-    std::array<bool, 8> listed{};
+    std::array<bool, VariableCount> listed{};
     for (char character : state.CurrentFormula) {
       int variable = character >= 'a' && character <= 'h'   ? character - 'a'
                      : character >= 'A' && character <= 'H' ? character - 'A'
@@ -170,7 +171,7 @@ void SaveResults(Console& console, const ProgramState& state, int number) {
   // the program goes on.
   console.MoveCursor(1, LogFailureRow);
   console.Write("RESULTS LOG velmora.out CANNOT BE WRITTEN!");
-  console.Tone(370, 2000, console::ToneKind::Refusal);
+  FailureTone(console);
 }
 
 }  // namespace

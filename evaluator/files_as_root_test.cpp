@@ -22,6 +22,7 @@
 #include <string>
 
 #include "console/scripted_terminal.h"
+#include "evaluator/load_save.h"
 #include "evaluator/velmora.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_files.h"

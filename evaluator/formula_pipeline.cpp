@@ -86,12 +86,13 @@ ShortText OperandValue(const ProgramState& state, char character) {
   return OneCharacter(character);
 }
 
-enum class Outcome { CallText, Value };
+// What the walk makes of the RPN text.
+enum class ResultKind { CallText, Value };
 
 // The call-text translation and the evaluation walk the RPN text in exactly
 // the same way, so the evaluation runs short of operands exactly where the
 // translation did, and makes the calls the call text shows.
-void WalkRpn(ProgramState& state, const ShortText& rpn, Outcome outcome) {
+void WalkRpn(ProgramState& state, const ShortText& rpn, ResultKind kind) {
   state.ResultText.clear();
   state.TranslationValid = true;
   // CharIndex is 8 bits wide: counting with it would never end a text of
@@ -105,10 +106,10 @@ void WalkRpn(ProgramState& state, const ShortText& rpn, Outcome outcome) {
         state.TranslationValid = false;
         return;
       }
-      state.ResultText = outcome == Outcome::CallText
+      state.ResultText = kind == ResultKind::CallText
                              ? CallText(*op, state.LeftOperand, state.RightOperand)
                              : Calculate(*op, state.LeftOperand, state.RightOperand);
-    } else if (outcome == Outcome::Value) {
+    } else if (kind == ResultKind::Value) {
       state.ResultText = OperandValue(state, character);
     }
     Push(state.Stack, state.ResultText);
@@ -196,8 +197,10 @@ void InfixToRpn(ProgramState& state, ShortText formula, ShortText& rpn) {
   }
 }
 
-void RpnToCallText(ProgramState& state, ShortText rpn) { WalkRpn(state, rpn, Outcome::CallText); }
+void RpnToCallText(ProgramState& state, ShortText rpn) {
+  WalkRpn(state, rpn, ResultKind::CallText);
+}
 
-void EvaluateRpn(ProgramState& state, ShortText rpn) { WalkRpn(state, rpn, Outcome::Value); }
+void EvaluateRpn(ProgramState& state, ShortText rpn) { WalkRpn(state, rpn, ResultKind::Value); }
 
 }  // namespace velmora

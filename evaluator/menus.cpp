@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "evaluator/editors.h"
+#include "evaluator/screen_style.h"
 #include "evaluator/velmora.h"
 
 namespace velmora {
@@ -18,11 +19,14 @@ struct ListScreen {
   int headingColumn;
   std::string_view heading;
   int itemColumn;
-  std::array<std::string_view, 8> items;  // rows 9 to 16
-  std::string_view exitLine;              // at column 36 of row 17
-  int promptColumn;                       // the prompt ends at column 67 of row 25
+  std::array<std::string_view, 8> items;  // from FirstItemRow on
+  std::string_view exitLine;              // at column 36 of the row below them
+  int promptColumn;                       // the prompt ends at column 67 of BottomRow
   std::string_view prompt;
 };
+
+constexpr int HeadingRow = 8;
+constexpr int FirstItemRow = 9;
 
 // The item lines differ in their dashes and endings; users know them so.
 constexpr ListScreen VariableList{
@@ -38,32 +42,36 @@ constexpr ListScreen FormulaList{
     "9--EXIT", 14, "ENTER NUMBER FOR CHOICE OF FORMULA YOU WANT TO CHANGE>"};
 
 struct EditScreen {
-  std::string_view title;  // at column 34 of row 1
-  int abortColumn;         // row 25
+  std::string_view title;  // at column 34 of TitleRow
+  int abortColumn;         // on BottomRow
   std::string_view abortLine;
 };
 
 constexpr EditScreen VariableEdit{"Set Variables", 27, "PRESS <ESC> TO ABORT VARIABLE ENTRY."};
 constexpr EditScreen FormulaEdit{"Set Formulas", 23, "PRESS <ESC> TO ABORT FORMULA ENTRY."};
 
-// Where the editors echo the typed text and draw its length.
-constexpr int EditColumn = 1, EditRow = 14;
-constexpr int LabelColumn = 34, LabelRow = 13;
+// The edit screens' rows: the current text, and the prompt with the
+// editor's length label to its right and the typed text below it.
+constexpr int CurrentTextRow = 5;
+constexpr int EditPromptRow = 13;
+constexpr int EditColumn = 1, EditRow = EditPromptRow + 1;
+constexpr int LabelColumn = 34, LabelRow = EditPromptRow;
 
 void ShowList(Console& console, const ListScreen& list) {
   console.ClearWindow();
   console.HighIntensity();
-  console.SetColour(15);
-  console.WriteAt(list.titleColumn, 1, list.title);
-  console.WriteAt(list.headingColumn, 8, list.heading);
+  console.SetColour(colour::White);
+  console.WriteAt(list.titleColumn, TitleRow, list.title);
+  console.WriteAt(list.headingColumn, HeadingRow, list.heading);
   console.LowIntensity();
-  for (int row = 9; row <= 16; ++row) console.WriteAt(list.itemColumn, row, list.items[row - 9]);
-  console.WriteAt(36, 17, list.exitLine);
-  console.MoveCursor(list.promptColumn, 25);
+  int row = FirstItemRow;
+  for (std::string_view item : list.items) console.WriteAt(list.itemColumn, row++, item);
+  console.WriteAt(36, row, list.exitLine);
+  console.MoveCursor(list.promptColumn, BottomRow);
   console.HighIntensity();
-  console.SetColour(142);
+  console.SetColour(colour::BlinkingYellow);
   console.Write(list.prompt);
-  console.SetColour(15);
+  console.SetColour(colour::White);
 }
 
 // Draws the edit screen up to the point where the editor takes over, in
@@ -71,24 +79,24 @@ void ShowList(Console& console, const ListScreen& list) {
 void ShowEditScreen(Console& console, const EditScreen& screen, unsigned char name,
                     const ShortText& slot) {
   console.ClearWindow();
-  console.MoveCursor(34, 1);
+  console.MoveCursor(34, TitleRow);
   console.HighIntensity();
-  console.SetColour(15);
+  console.SetColour(colour::White);
   console.Write(screen.title);
   console.LowIntensity();
-  console.SetColour(14);
-  console.MoveCursor(1, 5);
+  console.SetColour(colour::Yellow);
+  console.MoveCursor(1, CurrentTextRow);
   console.WriteCharacter(name);
   console.Write("=");
   console.Write(slot);
   console.HighIntensity();
-  console.SetColour(142);
-  console.MoveCursor(1, 13);
+  console.SetColour(colour::BlinkingYellow);
+  console.MoveCursor(1, EditPromptRow);
   console.Write("ENTER NEW VALUE FOR ");
   console.WriteCharacter(name);
   console.Write(" BELOW>");
-  console.WriteAt(screen.abortColumn, 25, screen.abortLine);
-  console.SetColour(15);
+  console.WriteAt(screen.abortColumn, BottomRow, screen.abortLine);
+  console.SetColour(colour::White);
 }
 
 // The tone marks every wait for a menu key, the first one included.

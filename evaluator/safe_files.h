@@ -3,8 +3,11 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // What every file velmora opens goes through, so that no file can make it
 // wait, no other user's link can aim its writes, and no signal can leave a
@@ -48,6 +51,40 @@ inline bool SameFile(const struct stat& first, const struct stat& second) {
 }
 
 bool IsNullDevice(const struct stat& file);
+
+// Reads the file `path` names if it gives its bytes at once: a regular
+// file, or a character device that is no terminal (/dev/null reads as an
+// empty file); a FIFO or a terminal would keep the read waiting for a
+// writer or a typist. Reads until the file ends, or `enough` says the bytes
+// so far will do, or they have passed `limit`, so that nothing, not even an
+// endless device (/dev/zero), is read much past it. Nothing when the file
+// cannot be opened, gives its bytes only when they come, or a read fails.
+std::optional<std::string> ReadFileSafely(const std::filesystem::path& path, std::size_t limit,
+                                          bool (*enough)(std::string_view bytes));
+
+// How many bytes a regular file may hold for WriteFileSafely to write over
+// it in place: its old bytes are kept to be given back should the write
+// fail part-way.
+inline constexpr std::size_t InPlaceWriteLimit = std::size_t{1} << 20;
+
+// What WriteFileSafely did.
+struct FileWrite {
+  bool written = false;  // the file holds the bytes, or the FIFO or device took them all
+  bool toDevice = false;  // the name is a character device: a terminal may show a part of them
+};
+
+// Makes `bytes` the whole content of the file `path` names. A symbolic link
+// is written through, to the file it finally names, so that the link stays
+// a link; a link to nothing names the file to create. A new file takes what
+// the umask leaves; an existing regular file is replaced by a new one that
+// is whole before it takes the name, and that keeps the old file's owner
+// and mode, or is written in place where a replacement would lose
+// something (more hard links, extended attributes, a folder the user may
+// not write, another user's file). A failed write leaves the old file
+// whole. A FIFO with a reader and a character device take the bytes as
+// they come; a FIFO nobody reads, a directory, a socket and a block device
+// are refused at once.
+FileWrite WriteFileSafely(const std::filesystem::path& path, std::string_view bytes);
 
 // The results log, opened for writing: appending, or at start-up to be
 // emptied. It is refused unless it is a regular file or /dev/null (a FIFO

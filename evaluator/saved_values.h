@@ -1,5 +1,9 @@
 #pragma once
 
+// The saved-values file's format: the sixteen items and their lines, as
+// bytes in and bytes out. The load and save commands (load_save.h) open the
+// files.
+
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -25,6 +29,10 @@ inline constexpr std::size_t SavedFileLimit = std::size_t{1} << 20;
 // the text has not ended within the first SavedFileLimit bytes (the bytes
 // go on past them).
 std::optional<SavedItems> ParseSavedValues(std::string_view bytes);
+
+// Whether the bytes so far hold the end of the text (Ctrl-Z or the
+// sixteenth line end), so that a load may stop reading.
+bool SavedTextEnded(std::string_view bytes);
 
 // What a save writes: each item and CR LF, in file order.
 std::string SavedLines(const SavedItems& items);

@@ -7,7 +7,9 @@
 #include <new>
 #include <string>
 
+#include "evaluator/load_save.h"
 #include "evaluator/safe_files.h"
+#include "evaluator/screen_style.h"
 
 namespace velmora {
 
@@ -39,7 +41,7 @@ void CreateEmptyResultsLog(Console& console) {
 
 void StartUp(Console& console, ProgramState& state) {
   for (ShortText& variable : state.Variables) variable = "?";
-  for (state.CharIndex = 1; state.CharIndex <= 8; ++state.CharIndex) {
+  for (state.CharIndex = 1; state.CharIndex <= FormulaCount; ++state.CharIndex) {
     state.Formulas[state.CharIndex - 1] = "???";
   }
   state.MenuKey = ' ';
@@ -49,8 +51,8 @@ void StartUp(Console& console, ProgramState& state) {
 void ShowMainMenu(Console& console) {
   console.ClearWindow();
   console.HighIntensity();
-  console.SetColour(15);
-  console.WriteAt(15, 1, "velmora");
+  console.SetColour(colour::White);
+  console.WriteAt(15, TitleRow, "velmora");
   console.LowIntensity();
   console.WriteAt(28, 10, "1---Set VARIABLE Values.");
   console.WriteAt(29, 11, "2---Set FORMULA Values.");
@@ -58,8 +60,8 @@ void ShowMainMenu(Console& console) {
   console.WriteAt(28, 13, "4---SAVE Current Values.");
   console.WriteAt(22, 14, "5---EVALUATE Formulas & Expressions.");
   console.WriteAt(36, 15, "6---STOP!");
-  console.MoveCursor(15, 25);
-  console.SetColour(142);
+  console.MoveCursor(15, BottomRow);
+  console.SetColour(colour::BlinkingYellow);
   console.Write("ENTER NUMBDR WHICH CORRESPONDS TO CHOICE YOU WANT>");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "console/console.h"
@@ -11,6 +12,9 @@ namespace velmora {
 
 // The file every run starts empty and the evaluate command appends to.
 inline constexpr const char* ResultsLogName = "velmora.out";
+
+inline constexpr std::size_t VariableCount = 8;  // A to H
+inline constexpr std::size_t FormulaCount = 8;   // 1 to 8
 
 // The program-wide state: set at start-up, read and written by the
 // commands, alive until the program stops.
@@ -24,9 +28,9 @@ struct ProgramState {
   ShortText LeftOperand;
   ShortText RightOperand;
   bool TranslationValid = false;
-  std::array<ShortText, 8> Variables;  // A to H
-  std::array<ShortText, 8> Formulas;   // 1 to 8
-  unsigned char MenuKey = ' ';         // the name of the item being edited
+  std::array<ShortText, VariableCount> Variables;
+  std::array<ShortText, FormulaCount> Formulas;
+  unsigned char MenuKey = ' ';  // the name of the item being edited
   std::uint8_t MenuChoice = 0;
 };
 
@@ -38,11 +42,9 @@ struct ProgramState {
 void StartUp(console::Console& console, ProgramState& state);
 void ShowMainMenu(console::Console& console);
 
-// The commands of the main menu.
+// The commands of the main menu (load and save: load_save.h).
 void VariableMenu(console::Console& console, ProgramState& state);
 void FormulaMenu(console::Console& console, ProgramState& state);
-void LoadValues(console::Console& console, ProgramState& state);
-void SaveValues(console::Console& console, ProgramState& state);
 void EvaluateFormulas(console::Console& console, ProgramState& state);
 
 }  // namespace velmora

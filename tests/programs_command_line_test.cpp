@@ -18,7 +18,8 @@
 
 namespace {
 
-struct Outcome {
+// What a run of a program gave: its exit status and both outputs.
+struct ProgramRun {
   int status = -1;
   std::string standardOutput;
   std::string standardError;
@@ -40,8 +41,8 @@ std::string ReadAll(int descriptor) {
 // Runs the built program with these arguments in `directory`, standard
 // input from /dev/null and standard output to `output` when it is given
 // (else to a pipe, as standard error always is).
-Outcome RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-            const std::filesystem::path& directory, const char* output = nullptr) {
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::filesystem::path& directory, const char* output = nullptr) {
   std::string path = std::string(VELMORA_BIN_DIR) + "/" + program;
   int outPipe[2], errPipe[2];
   if (pipe(outPipe) != 0 || pipe(errPipe) != 0) throw std::runtime_error("pipe failed");
@@ -67,16 +68,16 @@ Outcome RunProgram(const std::string& program, const std::vector<std::string>& a
   }
   close(outPipe[1]);
   close(errPipe[1]);
-  Outcome outcome;
+  ProgramRun run;
   // Each pipe is read to its end in turn; the answers are far smaller than
   // a pipe holds, so the program never waits for the reader.
-  outcome.standardOutput = ReadAll(outPipe[0]);
-  outcome.standardError = ReadAll(errPipe[0]);
+  run.standardOutput = ReadAll(outPipe[0]);
+  run.standardError = ReadAll(errPipe[0]);
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return outcome;
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
 }
 
 class ProgramCommandLine : public ::testing::TestWithParam<const char*> {
@@ -89,48 +90,48 @@ class ProgramCommandLine : public ::testing::TestWithParam<const char*> {
 };
 
 TEST_P(ProgramCommandLine, HelpGoesToStandardOutputBeforeTheTerminalIsNeeded) {
-  Outcome outcome = RunProgram(program, {"--help"}, directory.path());
-  EXPECT_EQ(outcome.status, 0) << outcome.standardError;
-  EXPECT_TRUE(outcome.standardOutput.starts_with("Usage: " + program + " [OPTION]\n"))
-      << outcome.standardOutput;
-  EXPECT_EQ(outcome.standardError, "");
+  ProgramRun run = RunProgram(program, {"--help"}, directory.path());
+  EXPECT_EQ(run.status, 0) << run.standardError;
+  EXPECT_TRUE(run.standardOutput.starts_with("Usage: " + program + " [OPTION]\n"))
+      << run.standardOutput;
+  EXPECT_EQ(run.standardError, "");
   EXPECT_TRUE(DirectoryIsEmpty());
 }
 
 TEST_P(ProgramCommandLine, VersionIsTheProjectsVersion) {
-  Outcome outcome = RunProgram(program, {"--version"}, directory.path());
+  ProgramRun run = RunProgram(program, {"--version"}, directory.path());
   std::string name = program == "velmora" ? program : program + " (velmora)";
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.standardOutput, name + " " VELMORA_VERSION "\n");
-  EXPECT_EQ(outcome.standardError, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.standardOutput, name + " " VELMORA_VERSION "\n");
+  EXPECT_EQ(run.standardError, "");
 }
 
 TEST_P(ProgramCommandLine, RefusesAnyOtherArgumentWithOneLineAndStatus2) {
   for (const char* argument : {"--x", "values.txt"}) {
     SCOPED_TRACE(argument);
-    Outcome outcome = RunProgram(program, {argument}, directory.path());
-    EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.standardOutput, "");
-    EXPECT_TRUE(outcome.standardError.starts_with(program + ": ")) << outcome.standardError;
-    EXPECT_NE(outcome.standardError.find("'" + program + " --help'"), std::string::npos)
-        << outcome.standardError;
-    EXPECT_EQ(outcome.standardError.find('\n'), outcome.standardError.size() - 1)
-        << outcome.standardError;
+    ProgramRun run = RunProgram(program, {argument}, directory.path());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_TRUE(run.standardError.starts_with(program + ": ")) << run.standardError;
+    EXPECT_NE(run.standardError.find("'" + program + " --help'"), std::string::npos)
+        << run.standardError;
+    EXPECT_EQ(run.standardError.find('\n'), run.standardError.size() - 1)
+        << run.standardError;
   }
   EXPECT_TRUE(DirectoryIsEmpty());
 }
 
 TEST_P(ProgramCommandLine, WithoutArgumentsStillWantsATerminal) {
-  Outcome outcome = RunProgram(program, {}, directory.path());
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.standardOutput, "");
-  EXPECT_TRUE(outcome.standardError.starts_with(program + ": ")) << outcome.standardError;
+  ProgramRun run = RunProgram(program, {}, directory.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_TRUE(run.standardError.starts_with(program + ": ")) << run.standardError;
 }
 
 TEST_P(ProgramCommandLine, HelpThatCannotBeWrittenIsAFailure) {
-  Outcome outcome = RunProgram(program, {"--help"}, directory.path(), "/dev/full");
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.standardError, program + ": write error: No space left on device\n");
+  ProgramRun run = RunProgram(program, {"--help"}, directory.path(), "/dev/full");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.standardError, program + ": write error: No space left on device\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramCommandLine,

@@ -1,3 +1,4 @@
+// A locale with a two-byte decimal point (ps_AF.UTF-8), made with localedef for LOCPATH.
 #pragma once
 
 #include <sys/wait.h>

@@ -1,3 +1,4 @@
+// velmora's main menu: its texts, where each stands, and a test that a screen shows it.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The odds programs' texts, runs on the scripted terminal, and both editions' dialogue tests.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Whether a screen row holds the stop report of a run-time error.
 #pragma once
 
 #include <cctype>

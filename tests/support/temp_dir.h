@@ -1,3 +1,4 @@
+// Fresh temporary folders, removed with all they hold when the test is done.
 #pragma once
 
 #include <stdlib.h>

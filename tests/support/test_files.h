@@ -1,3 +1,4 @@
+// File helpers: whole-file bytes, folder listings, a file-size limit, a socket, saved start values.
 #pragma once
 
 #include <sys/resource.h>

@@ -1,3 +1,4 @@
+// Programs in a private tmux server's window, driven by keys and read back as rows of text.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,8 +16,8 @@
 // End-to-end tests of the programs in a real terminal: each TmuxSession is a
 // private tmux server (its own socket in a directory of its own, no
 // configuration read) with one window of a given size running one command
-// in a given directory. Tests
-// type keys into it and read its screen back as rows of text.
+// in a given directory. Tests type keys into it and read its screen back as
+// rows of text.
 //
 //   testing_support::TemporaryDirectory directory;
 //   testing_support::TmuxSession session({testing_support::ProgramPath("velmora")}, directory.path());
@@ -28,9 +29,6 @@
 // Rows and columns count from 1 in the helpers below, as on the programs'
 // screens; Screen() is a plain vector, so Screen()[0] is row 1.
 namespace testing_support {
-
-// The directory a session runs in: fresh, and removed with all it holds.
-using testing_support::TemporaryDirectory;
 
 // Whether a program named tmux is on PATH. Without it every test of a
 // program that links tests/support/skip_without_tmux.cpp is skipped before it starts.

@@ -1,3 +1,4 @@
+// Giving up root for the user nobody, for good or in a child process.
 #pragma once
 
 #include <grp.h>

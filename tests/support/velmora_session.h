@@ -1,3 +1,4 @@
+// velmora's menu steps in tmux and the fixture of its end-to-end tests.
 #pragma once
 
 #include <gtest/gtest.h>
