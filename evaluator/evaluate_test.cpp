@@ -95,6 +95,8 @@ class EvaluateCommandTest : public ::testing::Test {
 
 TEST_F(EvaluateCommandTest, RightAfterStartFormulaOneIsQuestionMarks) {
   terminal.Type("51yn6");
+  // A run of its own: the fixture's start lets its results log go.
+  state.ResultsLogLock = velmora::HeldDescriptor();
   try {
     velmora::RunVelmora(console);
   } catch (const console::ProgramExit& exit) {

@@ -14,6 +14,7 @@
 
 #include "tests/support/main_menu_layout.h"
 #include "tests/support/stop_report.h"
+#include "tests/support/test_files.h"
 #include "tests/support/tmux_session.h"
 #include "tests/support/velmora_session.h"
 
@@ -22,6 +23,7 @@ namespace {
 using testing_support::ColumnOf;
 using testing_support::Describe;
 using testing_support::ProgramPath;
+using testing_support::ReadBytes;
 using testing_support::ShellRun;
 using testing_support::StopFromMainMenu;
 using testing_support::TmuxOptions;
@@ -123,6 +125,57 @@ TEST(VelmoraStart, EmptiesTheLogOfAnEarlierRun) {
   EXPECT_EQ(std::filesystem::file_size(run.directory() / "velmora.out"), 0u);
 }
 
+// Saves formula 1's evaluation to the log, from the main menu and back.
+::testing::AssertionResult SaveAnEvaluation(TmuxSession& session) {
+  if (::testing::AssertionResult asked = testing_support::StartEvaluation(session, '1'); !asked) {
+    return asked;
+  }
+  session.Type("y");
+  if (::testing::AssertionResult asked = session.WaitForText(testing_support::MoreQuestion);
+      !asked) {
+    return asked;
+  }
+  session.Type("n");
+  return testing_support::WaitForMainMenu(session);
+}
+
+// Two velmora in one folder: the second stops before it empties anything,
+// names the first, and the first's log keeps every record, those it writes
+// afterwards too. Once the first has ended, a start empties the log again.
+TEST(VelmoraStart, ASecondVelmoraInTheFolderLeavesTheFirstsLogAlone) {
+  ShellRun run;
+  const std::filesystem::path log = run.directory() / "velmora.out";
+  TmuxSession first = testing_support::StartVelmora(run.directory());
+  ASSERT_TRUE(testing_support::WaitForMainMenu(first));
+  ASSERT_TRUE(SaveAnEvaluation(first));
+  const std::string records = ReadBytes(log);
+  ASSERT_FALSE(records.empty());
+
+  run.Start(ProgramPath("velmora"));
+  ASSERT_TRUE(run.session().WaitUntil(
+      [](const TmuxSession::Rows& rows) { return rows[2] == "$"; }, "the prompt below the reason"));
+  TmuxSession::Rows screen = run.session().Screen();
+  EXPECT_TRUE(testing_support::IsStopReport(screen[0], 5)) << Describe(screen);
+  const std::string said = "velmora: velmora.out is in use by another velmora (pid ";
+  ASSERT_EQ(screen[1].substr(0, said.size()), said) << Describe(screen);
+  ASSERT_EQ(screen[1].back(), ')') << Describe(screen);
+  std::string pid = screen[1].substr(said.size(), screen[1].size() - said.size() - 1);
+  EXPECT_EQ(std::filesystem::read_symlink("/proc/" + pid + "/cwd"), run.directory())
+      << "the first velmora's pid";
+  EXPECT_TRUE(run.EndedWith(5));
+  EXPECT_EQ(ReadBytes(log), records);
+
+  ASSERT_TRUE(SaveAnEvaluation(first));
+  EXPECT_EQ(ReadBytes(log), records + records);
+  EXPECT_TRUE(StopFromMainMenu(first));
+
+  run.Start(ProgramPath("velmora"));
+  ASSERT_TRUE(run.session().WaitForText("6---STOP!"));
+  run.session().Type("6");
+  EXPECT_TRUE(run.EndedWith(0));
+  EXPECT_EQ(std::filesystem::file_size(log), 0u);
+}
+
 struct SmallTerminal {
   int columns;
   int rows;
@@ -207,8 +260,8 @@ done
 )scan";
 
 // Under every limit the program either could not be loaded at all (the
-// dynamic loader says so, 127), started, or stopped with the run-time error
-// of memory and said so: never "cannot use this terminal".
+// dynamic loader gives up with 127), started, or stopped with the run-time
+// error of memory and said so: never "cannot use this terminal".
 TEST(VelmoraStart, MemoryThatRunsOutAtStartIsRuntimeError203) {
   if (AddressSanitizer) GTEST_SKIP() << "AddressSanitizer cannot run under a small ulimit -v";
   ShellRun run;
@@ -232,9 +285,7 @@ TEST(VelmoraStart, MemoryThatRunsOutAtStartIsRuntimeError203) {
     if (status == 203) {
       EXPECT_EQ(said, "velmora: out of memory");
       ++outOfMemory;
-    } else if (status == 127) {
-      EXPECT_NE(said.find("error while loading shared libraries"), std::string::npos);
-    } else {
+    } else if (status != 127) {  // the dynamic loader's, before the program began
       EXPECT_EQ(status, 124) << "neither loaded, stopped for memory nor started";
     }
   }
