@@ -55,7 +55,7 @@ struct TypedLineCase {
   std::size_t capacity;
   std::string_view line;
   std::size_t refusals;  // refused-key tones
-  friend void PrintTo(const TypedLineCase& line, std::ostream* out) { *out << line.name; }
+  friend void PrintTo(const TypedLineCase& typed, std::ostream* out) { *out << typed.name; }
 };
 
 constexpr char ForeignMark = '\0';
