@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "bench/gmp_peer.h"
+#include "decimal/check/operation_table.h"
 #include "decimal/decarith.h"
-#include "decimal/reference/reference.h"
 
 namespace {
 
@@ -71,45 +71,23 @@ const std::vector<Job>& Jobs() {
 enum class Peer { Limb, Digit, LimbReference, DigitReference, Gmp };
 
 // Nothing where the edition lacks the operation.
-std::optional<ShortText> RunEdition(const decarith::Operations& operations, const Job& job) {
-  switch (job.operation) {
-    case Operation::Plus: return operations.PLUS(job.first, job.second, false);
-    case Operation::Minus: return operations.MINUS(job.first, job.second, false);
-    case Operation::Times: return operations.TIMES(job.first, job.second, false);
-    case Operation::Divide: return operations.DIVIDE(job.first, job.second, false, job.integerOnly);
-    case Operation::Fac: return operations.FAC(job.first);
-    case Operation::Square:
-      if (operations.SQUARE != nullptr) return operations.SQUARE(job.first);
-      break;
-    case Operation::Root:
-      if (operations.ROOT != nullptr) return operations.ROOT(job.first);
-      break;
-  }
-  return std::nullopt;
-}
-
-std::optional<ShortText> RunGmp(const Job& job) {
-  switch (job.operation) {
-    case Operation::Plus: return gmp_peer::Plus(job.first, job.second);
-    case Operation::Minus: return gmp_peer::Minus(job.first, job.second);
-    case Operation::Times: return gmp_peer::Times(job.first, job.second);
-    case Operation::Divide: return gmp_peer::Divide(job.first, job.second, job.integerOnly);
-    case Operation::Fac: return gmp_peer::Factorial(job.first);
-    case Operation::Square: return gmp_peer::Square(job.first);
-    case Operation::Root: return gmp_peer::Root(job.first);
-  }
-  return std::nullopt;
+std::optional<ShortText> RunEdition(Edition edition, const decarith::OperationTable& table,
+                                    const Job& job) {
+  if (!decarith::HasOperation(edition, job.operation)) return std::nullopt;
+  return decarith::RunOperation(table, job.operation, job.first, job.second, false,
+                                job.integerOnly);
 }
 
 // The job done once by the peer; nothing where the peer lacks the operation.
 std::optional<ShortText> Run(Peer peer, const Job& job) {
   switch (peer) {
-    case Peer::Limb: return RunEdition(decarith::FastOperations<Edition::Limb>, job);
-    case Peer::Digit: return RunEdition(decarith::FastOperations<Edition::Digit>, job);
-    case Peer::LimbReference: return RunEdition(decarith::ReferenceOperations<Edition::Limb>, job);
+    case Peer::Limb: return RunEdition(Edition::Limb, decarith::FastTable<Edition::Limb>, job);
+    case Peer::Digit: return RunEdition(Edition::Digit, decarith::FastTable<Edition::Digit>, job);
+    case Peer::LimbReference:
+      return RunEdition(Edition::Limb, decarith::ReferenceTable<Edition::Limb>, job);
     case Peer::DigitReference:
-      return RunEdition(decarith::ReferenceOperations<Edition::Digit>, job);
-    case Peer::Gmp: return RunGmp(job);
+      return RunEdition(Edition::Digit, decarith::ReferenceTable<Edition::Digit>, job);
+    case Peer::Gmp: return gmp_peer::Run(job.operation, job.first, job.second, job.integerOnly);
   }
   return std::nullopt;
 }
@@ -127,25 +105,17 @@ std::string_view PeerName(Peer peer) {
 
 // The job as a decarith-probe line, in the limb edition.
 std::string ProbeLine(const Job& job) {
+  const decarith::OperationDescription& description = decarith::DescriptionOf(job.operation);
   std::string line = "limb\t";
-  line += decarith::OperationName(job.operation);
+  line += description.name;
   line += '\t';
   line += job.first.view();
-  switch (job.operation) {
-    case Operation::Plus:
-    case Operation::Minus:
-    case Operation::Times:
-      line += '\t';
-      line += job.second.view();
-      line += "\tfalse";
-      break;
-    case Operation::Divide:
-      line += '\t';
-      line += job.second.view();
-      line += job.integerOnly ? "\tfalse\ttrue" : "\tfalse\tfalse";
-      break;
-    default: break;
+  if (description.operands == 2) {
+    line += '\t';
+    line += job.second.view();
   }
+  if (description.flags >= 1) line += "\tfalse";  // KnownValid
+  if (description.flags == 2) line += job.integerOnly ? "\ttrue" : "\tfalse";
   return line;
 }
 

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstring>
 
+#include "decimal/decarith.h"
+
 namespace gmp_peer {
 namespace {
 
@@ -160,7 +162,9 @@ ShortText Place(bool negative, const char* digits, std::size_t count, std::size_
     text[start] = '0';
     length = start + 1;
   }
-  if (zero && negative && !form.signedZero) return ShortText(std::string_view(text + 1, length - 1));
+  if (zero && negative && !form.signedZero) {
+    return ShortText(std::string_view(text + 1, length - 1));
+  }
   if (length > Capacity) return "bad";
   return ShortText(std::string_view(text, length));
 }
@@ -282,7 +286,7 @@ ShortText Divide(std::string_view dividend, std::string_view divisor, bool integ
 ShortText Factorial(std::string_view x) {
   Shape shape;
   if (!Read(x, work.first, shape, false) || shape.negative || shape.point) return "bad";
-  if (mpz_cmp_ui(work.first, 145) > 0) return "bad";
+  if (mpz_cmp_ui(work.first, decarith::FacLimit) > 0) return "bad";
   mpz_fac_ui(work.result, mpz_get_ui(work.first));
   return Place(false, work.result, 0, ProductForm);
 }

@@ -18,6 +18,7 @@
 
 #include <string_view>
 
+#include "decimal/check/operation_table.h"
 #include "text/short_text.h"
 
 namespace gmp_peer {
@@ -38,7 +39,7 @@ ShortText Times(std::string_view first, std::string_view second);
 // "error: ..." for a quotient whose integer part leaves no room for a point.
 ShortText Divide(std::string_view dividend, std::string_view divisor, bool integerOnly);
 
-// x! for a whole number x from 0 to 145 (leading zeros allowed), else "bad".
+// x! for a whole number x from 0 to decarith::FacLimit (leading zeros allowed), else "bad".
 ShortText Factorial(std::string_view x);
 
 // x * x.
@@ -49,5 +50,22 @@ ShortText Square(std::string_view x);
 // point kept. "bad" for a negative operand or one that is no number;
 // "error: ..." for an integer part of more than 253 digits.
 ShortText Root(std::string_view x);
+
+// The job of `operation`: the second operand and integerOnly go only to the
+// operations that take them. The peer tests every operand, so it takes no
+// known-valid flag.
+inline ShortText Run(decarith::Operation operation, std::string_view first,
+                     std::string_view second, bool integerOnly) {
+  switch (operation) {
+    case decarith::Operation::Plus: return Plus(first, second);
+    case decarith::Operation::Minus: return Minus(first, second);
+    case decarith::Operation::Times: return Times(first, second);
+    case decarith::Operation::Divide: return Divide(first, second, integerOnly);
+    case decarith::Operation::Fac: return Factorial(first);
+    case decarith::Operation::Square: return Square(first);
+    case decarith::Operation::Root: return Root(first);
+  }
+  return "bad";
+}
 
 }  // namespace gmp_peer

@@ -20,16 +20,9 @@ ShortText RunLine(std::string_view line) {
   probe_lines::Request request =
       probe_lines::ReadRequest(fields, !fields[0].starts_with("digit"));
   if (!request.error.empty()) return request.error;
-  std::string_view name = request.operation->name;
-  const auto& x = request.operands;
   // The peer tests every operand, so the known-valid flag changes nothing.
-  if (name == "PLUS") return gmp_peer::Plus(x[0], x[1]);
-  if (name == "MINUS") return gmp_peer::Minus(x[0], x[1]);
-  if (name == "TIMES") return gmp_peer::Times(x[0], x[1]);
-  if (name == "DIVIDE") return gmp_peer::Divide(x[0], x[1], request.flags[1]);
-  if (name == "FAC") return gmp_peer::Factorial(x[0]);
-  if (name == "SQUARE") return gmp_peer::Square(x[0]);
-  return gmp_peer::Root(x[0]);
+  const auto& x = request.operands;
+  return gmp_peer::Run(request.operation, x[0], x[1], request.flags[1]);
 }
 
 }  // namespace

@@ -57,6 +57,8 @@ endfunction()
 
 # velmora_fuzzer(<name> <sources>... CORPUS <folder> LIBS <libraries>...):
 # a libFuzzer harness with its seed corpus, a folder beside its source.
+# Under VELMORA_COVERAGE the same sources make a program that runs each
+# input of the folders and files it is given once, for scripts/coverage.
 # scripts/fuzz runs the harnesses listed in fuzzers.txt of the build.
 function(velmora_fuzzer name)
   cmake_parse_arguments(ARG "" "CORPUS" "LIBS" ${ARGN})
@@ -67,7 +69,11 @@ function(velmora_fuzzer name)
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
   velmora_settings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  if(VELMORA_COVERAGE)
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/fuzz_replay_main.cpp)
+  else()
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  endif()
   add_dependencies(fuzzers ${name})
   set_property(GLOBAL APPEND PROPERTY VELMORA_FUZZERS "${name}\t$<TARGET_FILE:${name}>\t${corpus}")
 endfunction()

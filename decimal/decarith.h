@@ -18,6 +18,7 @@
 // KnownValid true means the caller vouches that both operands are well-formed
 // numbers, so they are not tested.
 
+#include <cstddef>
 #include <string_view>
 
 #include "text/short_text.h"
@@ -70,19 +71,28 @@ ShortText TIMES(ShortText first, ShortText second, bool KnownValid);
 template <Edition E>
 ShortText DIVIDE(ShortText dividend, ShortText divisor, bool KnownValid, bool IntegerOnly);
 
-// x! for a whole number x from 0 to 145 (leading zeros allowed); "bad" for
-// anything else, including "-0" and "5.".
+// The largest number FAC takes. 145! has 252 digits; the limit is kept at
+// 145 although 146! would fit.
+inline constexpr unsigned FacLimit = 145;
+
+// x! for a whole number x from 0 to FacLimit (leading zeros allowed); "bad"
+// for anything else, including "-0" and "5.".
 template <Edition E>
 ShortText FAC(ShortText x);
 
 // x * x, that is TIMES(x, x, false) (limb edition only).
 ShortText SQUARE(ShortText x);
 
-// The square root of x >= 0, cut (never rounded) after 126 digits, or 127
-// when the integer part has an odd number of digits; zeros ending the fraction
-// are dropped but the point stays (the root of 4 is "2."). An integer part of
-// 254 or 255 digits gives all 127 or 128 integer digits of the root. "bad"
-// for an operand that is no number or has a minus sign (limb edition only).
+// The digits after which ROOT cuts a root whose operand has an even number
+// of integer digits; one more for an odd number.
+inline constexpr std::size_t RootCut = 126;
+
+// The square root of x >= 0, cut (never rounded) after RootCut (126)
+// digits, or 127 when the integer part has an odd number of digits; zeros
+// ending the fraction are dropped but the point stays (the root of 4 is
+// "2."). An integer part of 254 or 255 digits gives all 127 or 128 integer
+// digits of the root. "bad" for an operand that is no number or has a minus
+// sign (limb edition only).
 ShortText ROOT(ShortText x);
 
 }  // namespace decarith

@@ -1,13 +1,15 @@
 #pragma once
 
-// What an engine gives the operations. The text-level steps (steps.inl) decide
-// every result's text: operand tests, signs, trims, points, scaling and the
-// length rules of each edition. An engine only computes digits, from digit
-// texts to digit texts (digits only: the operations take signs and points
-// off first), and there are two: the reference engine keeps the library's
-// original procedures (reference/reference_engine.h), the fast engine works on wide
-// words (fast/fast_engine.h). An operand that no test has checked may bring other
-// characters; an engine then answers anything, without fault.
+// What an engine gives the operations. The text-level steps
+// (decimal/steps.inl) decide every result's text: operand tests, signs,
+// trims, points, scaling and the length rules of each edition. An engine only
+// computes digits, from digit texts to digit texts (digits only: the
+// operations take signs and points off first), and there are two: the fast
+// engine works on wide words (decimal/fast/fast_engine.h), the reference
+// engine keeps the library's original procedures
+// (decimal/reference/reference_engine.h). An operand that no test has checked
+// may bring other characters; an engine then answers anything, without
+// fault.
 
 #include <concepts>
 #include <cstddef>
@@ -50,7 +52,7 @@ concept Engine = requires(std::string_view digits, typename G::Division& divisio
   // Brings zeros down into a remainder that is not 0: up to `count` more
   // quotient digits, ending where the remainder becomes 0.
   { G::MoreQuotientDigits(division, count) } -> std::same_as<ShortText>;
-  // n! for n from 2 to 145, without leading zeros.
+  // n! for n from 2 to FacLimit, without leading zeros.
   { G::Factorial(n) } -> std::same_as<ShortText>;
   // The floor square root of a digit text that is not all zeros, read in
   // pairs (an odd length leads with a single digit): one digit per pair,

@@ -3,10 +3,10 @@
 // The text-level steps of every operation, written once for both editions
 // and both engines: operand tests, signs, trims, point alignment and
 // scaling, and every length rule of each edition. They decide each result's
-// text; the engine (engine.h) only computes digits. Included by the files
-// that instantiate the operations: limb_edition.cpp and digit_edition.cpp
-// over the fast engine for the programs, reference.cpp over the reference
-// engine for the tests, the benchmarks and the probe.
+// text; the engine (engine.h) only computes digits. Included over the fast
+// engine by decimal/fast/editions.inl, for the programs, and over the
+// reference engine by decimal/reference/reference_engine.h, for the tests,
+// the benchmarks and the probe.
 //
 // The editions differ by the template parameter E and a few `if constexpr`
 // branches, each saying what differs.
@@ -173,28 +173,95 @@ inline std::size_t FractionDigits(const ShortText& text) {
   return point == 0 ? 0 : text.size() - point;
 }
 
+// Gives an operand the shape every length rule of TIMES counts: zeros ending
+// its fraction go.
+template <Edition E>
+inline void ShapeFactor(ShortText& operand) {
+  if (Holds(operand, '.') && operand.ends_with('0')) TrimTrailingZeros(operand);
+  // The limb edition also takes a number ending in its point as a whole number.
+  if constexpr (E == Edition::Limb) {
+    if (operand.ends_with('.')) DropPoint(operand);
+  }
+}
+
+// Whether `digits` digits fit the array the product is worked in.
+template <Edition E>
+constexpr bool FitsProductArray(std::size_t digits) {
+  // The digit edition works in one array of 255 digits; the limb edition's
+  // has room for the product of any two texts.
+  return E == Edition::Limb || digits <= ShortText::Capacity;
+}
+
+// Turns a shaped operand into the digit text the engine multiplies: no sign,
+// no point, "0" for no digit. Returns the zeros ending it that were counted off.
+template <Edition E>
+inline std::size_t FactorDigits(ShortText& operand) {
+  const bool hadPoint = Holds(operand, '.');
+  if (hadPoint) DropPoint(operand);
+  std::size_t countedZeros = 0;
+  // The limb edition leaves the zeros leading a fraction's digits and the
+  // zeros ending the operand out of the multiplication (the product gets the
+  // latter back); the digit edition multiplies every digit.
+  if constexpr (E == Edition::Limb) {
+    if (hadPoint) TrimLeadingZeros(operand);
+    const std::size_t signs = operand.starts_with('-') ? 1 : 0;
+    while (operand.size() - signs > 1 && operand.ends_with('0')) {
+      operand.pop_back();
+      ++countedZeros;
+    }
+  }
+  TakeMinusSign(operand);
+  if (operand.empty()) operand = "0";
+  return countedZeros;
+}
+
+// Turns the leading digits of a product of `productDigits` digits into the
+// limb edition's product text: each counted zero cancels a fraction digit or
+// comes back at the end. False when too long, unless every digit is a
+// fraction digit: those may be cut at 255 characters.
+inline bool WriteLimbProduct(ShortText& text, std::size_t productDigits,
+                             std::size_t fractionDigits, std::size_t countedZeros) {
+  const std::size_t cancelled = std::min(countedZeros, fractionDigits);
+  fractionDigits -= cancelled;
+  const std::size_t zerosBack = countedZeros - cancelled;
+  if (text.size() + zerosBack > ShortText::Capacity) return false;
+  text.append(Zeros(zerosBack));
+  if (productDigits > ShortText::Capacity && fractionDigits < productDigits) return false;
+  if (fractionDigits > 0) {
+    // Zeros in front up to fractionDigits digits, keeping the first 255 characters.
+    if (productDigits < fractionDigits) text.insert(0, Zeros(fractionDigits - productDigits));
+    text.insert(text.size() > fractionDigits ? text.size() - fractionDigits : 0, '.');
+  }
+  return true;
+}
+
+// Turns the digits of a product of two digit texts `multiplied` digits long
+// together into the digit edition's product text: every digit, leading zeros
+// included, and nothing cut. False when there is no room for the point.
+inline bool WriteDigitProduct(ShortText& text, std::size_t productDigits,
+                              std::size_t fractionDigits, std::size_t multiplied) {
+  text.insert(0, Zeros(multiplied - productDigits));
+  if (fractionDigits > 0) {
+    if (text.size() < fractionDigits) text.insert(0, Zeros(fractionDigits - text.size()));
+    if (text.full()) return false;
+    text.insert(text.size() - fractionDigits, '.');
+  }
+  return true;
+}
+
 template <Edition E, Engine G>
 ShortText TIMES(ShortText first, ShortText second, bool KnownValid) {
   if (!KnownValid && (!IsDecimal(first) || !IsDecimal(second))) return Bad;
+  for (ShortText* operand : {&first, &second}) ShapeFactor<E>(*operand);
+  const std::size_t firstFraction = FractionDigits(first);
+  const std::size_t secondFraction = FractionDigits(second);
+  const std::size_t fractionDigits = firstFraction + secondFraction;
+  const bool negative = first.starts_with('-') != second.starts_with('-');
+  // The operands' characters but the points that have digits after them.
+  const std::size_t digitsAndSigns = first.size() + second.size() - (firstFraction > 0 ? 1 : 0) -
+                                     (secondFraction > 0 ? 1 : 0);
+  if (!FitsProductArray<E>(digitsAndSigns)) return Bad;
 
-  // Shape of the operands: zeros ending a fraction go; the limb edition also
-  // takes a number ending in its point as a whole number.
-  for (ShortText* operand : {&first, &second}) {
-    if (Holds(*operand, '.') && operand->ends_with('0')) TrimTrailingZeros(*operand);
-    if constexpr (E == Edition::Limb) {
-      if (operand->ends_with('.')) DropPoint(*operand);
-    }
-  }
-  std::size_t firstFraction = FractionDigits(first);
-  std::size_t secondFraction = FractionDigits(second);
-  int fractionDigits = static_cast<int>(firstFraction + secondFraction);
-  bool negative = first.starts_with('-') != second.starts_with('-');
-  if constexpr (E == Edition::Digit) {
-    // One digit per element: the digits of both operands must fit one array.
-    std::size_t digitsAndSigns =
-        first.size() + second.size() - (firstFraction > 0 ? 1 : 0) - (secondFraction > 0 ? 1 : 0);
-    if (digitsAndSigns > ShortText::Capacity || fractionDigits > 255) return Bad;
-  }
   for (ShortText* operand : {&first, &second}) {
     if (operand->starts_with('0')) TrimLeadingZeros(*operand);
   }
@@ -203,75 +270,42 @@ ShortText TIMES(ShortText first, ShortText second, bool KnownValid) {
   if (first == "1") return second;
   if (second == "1") return first;
 
-  // Digit texts. The limb edition counts the zeros ending each operand off
-  // and puts them back afterwards, so they never enter the multiplication.
-  int countedZeros = 0;
-  for (ShortText* operand : {&first, &second}) {
-    if (Holds(*operand, '.')) {
-      DropPoint(*operand);
-      // The digit edition multiplies leading zeros like any digit.
-      if constexpr (E == Edition::Limb) TrimLeadingZeros(*operand);
-    }
-    if constexpr (E == Edition::Limb) {
-      std::size_t signs = operand->starts_with('-') ? 1 : 0;
-      while (operand->size() - signs > 1 && operand->ends_with('0')) {
-        operand->pop_back();
-        ++countedZeros;
-      }
-    }
-    TakeMinusSign(*operand);
-    if (operand->empty()) *operand = "0";
-  }
-  if constexpr (E == Edition::Digit) {
-    // Reached only by an unchecked empty operand beside a full one.
-    if (first.size() + second.size() > ShortText::Capacity) return Bad;
-  }
-
+  std::size_t countedZeros = 0;
+  for (ShortText* operand : {&first, &second}) countedZeros += FactorDigits<E>(*operand);
+  // Reached only by an unchecked empty operand beside a full one.
+  if (!FitsProductArray<E>(first.size() + second.size())) return Bad;
   DigitProduct product = G::Multiply(first, second);
-  ShortText result;
-  if constexpr (E == Edition::Limb) {
-    result = product.leading;
-    // The product's digit count, not limited to 255.
-    int productDigits = static_cast<int>(product.digits);
-    // Each counted zero cancels a fraction digit or comes back at the end.
-    for (; countedZeros > 0; --countedZeros) {
-      if (fractionDigits > 0) {
-        --fractionDigits;
-      } else {
-        if (result.full()) return Bad;
-        result.append('0');
-      }
-    }
-    // Too long, unless every digit is a fraction digit: those may be cut.
-    if (productDigits > 255 && fractionDigits < productDigits) return Bad;
-    if (fractionDigits > 0) {
-      // Zeros in front up to fractionDigits digits, keeping the first 255 characters.
-      if (productDigits < fractionDigits) {
-        result.insert(0, Zeros(static_cast<std::size_t>(fractionDigits - productDigits)));
-      }
-      std::size_t before = result.size() > static_cast<std::size_t>(fractionDigits)
-                               ? result.size() - static_cast<std::size_t>(fractionDigits)
-                               : 0;
-      result.insert(before, '.');
-    }
-  } else {
-    // Every digit of the product is written, leading zeros included, and
-    // nothing is cut: no room for a zero or the point means "bad".
-    result = product.leading;
-    result.insert(0, Zeros(first.size() + second.size() - product.digits));
-    if (fractionDigits > 0) {
-      std::size_t fraction = static_cast<std::size_t>(fractionDigits);
-      if (result.size() < fraction) result.insert(0, Zeros(fraction - result.size()));
-      if (result.full()) return Bad;
-      result.insert(result.size() - fraction, '.');
-    }
-  }
+  ShortText& result = product.leading;
+  // The limb edition cuts fraction digits at the length limit; the digit
+  // edition writes every digit or none.
+  const bool written =
+      E == Edition::Limb
+          ? WriteLimbProduct(result, product.digits, fractionDigits, countedZeros)
+          : WriteDigitProduct(result, product.digits, fractionDigits, first.size() + second.size());
+  if (!written) return Bad;
   // A product keeps the zeros its fraction ends with (1.5 times 1.2 is 1.80).
   if (result.starts_with('0')) TrimLeadingZeros(result);
   return negative ? NegatedResult<E>(result) : result;
 }
 
 // --- DIVIDE -----------------------------------------------------------------
+
+// Gives an operand its shortest unsigned form, with a point (-2.50 -> "2.5",
+// 007 -> "7."). False where the digit edition has no room for the point.
+template <Edition E>
+inline bool ShortestWithPoint(ShortText& text) {
+  TakeMinusSign(text);
+  if (Holds(text, '.') && text.ends_with('0')) TrimTrailingZeros(text);
+  if (text.starts_with('0')) TrimLeadingZeros(text);
+  if (Holds(text, '.')) return true;
+  // The digit edition refuses a full text; the limb edition lets it go
+  // without its point.
+  if constexpr (E == Edition::Digit) {
+    if (text.full()) return false;
+  }
+  text.append('.');
+  return true;
+}
 
 // Moves the point one place to the right: 1.25 -> 12.5, .05 -> 0.5,
 // 12. -> 120. (in a full text that last step pushes the point out).
@@ -285,6 +319,27 @@ inline void MovePointRight(ShortText& text) {
   }
 }
 
+// Multiplies both operands by ten until the divisor is a whole number, then
+// trims their leading zeros. False where a point cannot move.
+template <Edition E>
+inline bool ScaleToWholeDivisor(ShortText& dividend, ShortText& divisor) {
+  for (std::size_t passes = divisor.size() - PointPosition(divisor); passes > 0; --passes) {
+    // The limb edition fails once a point has been lost at the length limit;
+    // the digit edition before a full text could lose it.
+    if constexpr (E == Edition::Limb) {
+      if (!Holds(dividend, '.') || !Holds(divisor, '.')) return false;
+    } else {
+      if (dividend.full() || divisor.full()) return false;
+    }
+    MovePointRight(dividend);
+    MovePointRight(divisor);
+  }
+  for (ShortText* text : {&dividend, &divisor}) {
+    if (text->starts_with('0')) TrimLeadingZeros(*text);
+  }
+  return true;
+}
+
 // The integer part of a quotient as a result: 0 when empty, and signed even
 // then (-1 divided by 4 gives -0).
 inline ShortText IntegerFinish(ShortText digits, bool negative) {
@@ -293,72 +348,18 @@ inline ShortText IntegerFinish(ShortText digits, bool negative) {
   return negative ? Negated(digits) : digits;
 }
 
-template <Edition E, Engine G>
-ShortText DIVIDE(ShortText dividend, ShortText divisor, bool KnownValid, bool IntegerOnly) {
-  // Preparation: unsigned texts in their shortest form, each with a point.
-  if (!KnownValid && (!IsDecimal(dividend) || !IsDecimal(divisor))) return Bad;
-  bool negative = Holds(dividend, '-') != Holds(divisor, '-');
-  for (ShortText* text : {&dividend, &divisor}) TakeMinusSign(*text);
-  for (ShortText* text : {&dividend, &divisor}) {
-    if (Holds(*text, '.') && text->ends_with('0')) TrimTrailingZeros(*text);
-  }
-  for (ShortText* text : {&dividend, &divisor}) {
-    if (text->starts_with('0')) TrimLeadingZeros(*text);
-  }
-  if (divisor == "0" || divisor == "0.") return Bad;
-  for (ShortText* text : {&dividend, &divisor}) {
-    if (Holds(*text, '.')) continue;
-    // The limb edition lets a full text go without its point.
-    if constexpr (E == Edition::Digit) {
-      if (text->full()) return Bad;
-    }
-    text->append('.');
-  }
-  if (dividend == divisor) return negative ? "-1" : "1";
-  if (dividend == "0" || dividend == "0.") return "0";
+// The quotient by one: the scaled dividend itself, point and all (5 / 1 is
+// "5."), or its integer part.
+inline ShortText DividedByOne(const ShortText& dividend, bool negative, bool IntegerOnly) {
+  if (IntegerOnly) return IntegerFinish(dividend.view().substr(0, Find(dividend, '.')), negative);
+  return negative ? Negated(dividend) : dividend;
+}
 
-  // Scaling: both texts times ten until the divisor is a whole number.
-  for (std::size_t passes = divisor.size() - PointPosition(divisor); passes > 0; --passes) {
-    if constexpr (E == Edition::Limb) {
-      // A point lost at the length limit cannot move.
-      if (!Holds(dividend, '.') || !Holds(divisor, '.')) return Bad;
-    } else {
-      if (dividend.full() || divisor.full()) return Bad;
-    }
-    MovePointRight(dividend);
-    MovePointRight(divisor);
-  }
-  for (ShortText* text : {&dividend, &divisor}) {
-    if (text->starts_with('0')) TrimLeadingZeros(*text);
-  }
-  const std::size_t dividendPoint = PointPosition(dividend);
-  const ShortText dividendCopy = dividend;
-  DropPoint(dividend);
-  DropPoint(divisor);
-
-  // Dividing by one: the scaled dividend itself, point and all (5 / 1 is "5.").
-  if (divisor == "1") {
-    if (IntegerOnly) {
-      return IntegerFinish(dividendCopy.view().substr(0, Find(dividendCopy, '.')), negative);
-    }
-    return negative ? Negated(dividendCopy) : dividendCopy;
-  }
-
-  // Long division over the dividend's digits, the point where it falls.
-  typename G::Division division = G::StartDivision(divisor);
-  ShortText quotient;
-  if (dividendPoint >= 1 && dividendPoint <= dividend.size()) {
-    quotient = G::QuotientDigits(division, dividend.view().substr(0, dividendPoint - 1));
-    if (IntegerOnly) return IntegerFinish(quotient, negative);
-    quotient.append('.');
-    quotient += G::QuotientDigits(division, dividend.view().substr(dividendPoint - 1));
-  } else {
-    quotient = G::QuotientDigits(division, dividend);
-  }
-  if (quotient.starts_with('0')) TrimLeadingZeros(quotient);
-  if (G::RemainderIsZero(division)) return negative ? Negated(quotient) : quotient;
-
-  // Fraction digits until the text is full, one place left for a sign.
+// Continues a quotient whose remainder is not 0 with fraction digits until
+// the text is full, one place left for a sign; or gives its integer part.
+template <Engine G>
+inline ShortText ContinuedQuotient(typename G::Division& division, ShortText& quotient,
+                                   bool negative, bool IntegerOnly) {
   if (quotient == "0") quotient.clear();
   if (!Holds(quotient, '.')) {
     if (IntegerOnly) return IntegerFinish(quotient, negative);
@@ -369,6 +370,45 @@ ShortText DIVIDE(ShortText dividend, ShortText divisor, bool KnownValid, bool In
     quotient += G::MoreQuotientDigits(division, limit - quotient.size());
   }
   return negative ? Negated(quotient) : quotient;
+}
+
+// Long division of digit texts, the dividend's point at 1-based `point`
+// (0 or past the last digit: no fraction digits): the quotient's digits with
+// the point where the dividend's falls, continued while a remainder is left.
+template <Engine G>
+inline ShortText LongDivision(const ShortText& dividend, std::size_t point,
+                              const ShortText& divisor, bool negative, bool IntegerOnly) {
+  typename G::Division division = G::StartDivision(divisor);
+  ShortText quotient;
+  if (point >= 1 && point <= dividend.size()) {
+    quotient = G::QuotientDigits(division, dividend.view().substr(0, point - 1));
+    if (IntegerOnly) return IntegerFinish(quotient, negative);
+    quotient.append('.');
+    quotient += G::QuotientDigits(division, dividend.view().substr(point - 1));
+  } else {
+    quotient = G::QuotientDigits(division, dividend);
+  }
+  if (quotient.starts_with('0')) TrimLeadingZeros(quotient);
+  if (G::RemainderIsZero(division)) return negative ? Negated(quotient) : quotient;
+  return ContinuedQuotient<G>(division, quotient, negative, IntegerOnly);
+}
+
+template <Edition E, Engine G>
+ShortText DIVIDE(ShortText dividend, ShortText divisor, bool KnownValid, bool IntegerOnly) {
+  if (!KnownValid && (!IsDecimal(dividend) || !IsDecimal(divisor))) return Bad;
+  const bool negative = Holds(dividend, '-') != Holds(divisor, '-');
+  if (!ShortestWithPoint<E>(dividend) || !ShortestWithPoint<E>(divisor)) return Bad;
+  // Zero has the form "0." by now.
+  if (divisor == "0.") return Bad;
+  if (dividend == divisor) return negative ? "-1" : "1";
+  if (dividend == "0.") return "0";
+
+  if (!ScaleToWholeDivisor<E>(dividend, divisor)) return Bad;
+  DropPoint(divisor);
+  if (divisor == "1") return DividedByOne(dividend, negative, IntegerOnly);
+  const std::size_t dividendPoint = PointPosition(dividend);
+  DropPoint(dividend);
+  return LongDivision<G>(dividend, dividendPoint, divisor, negative, IntegerOnly);
 }
 
 // --- FAC --------------------------------------------------------------------
@@ -383,8 +423,7 @@ ShortText FAC(ShortText x) {
   if (x.size() > 3) return Bad;
   unsigned n = 0;
   for (char digit : x) n = n * 10 + static_cast<unsigned>(digit - '0');
-  // 145! has 252 digits; the limit is kept at 145 although 146! would fit.
-  if (n > 145) return Bad;
+  if (n > FacLimit) return Bad;
   return G::Factorial(n);
 }
 
@@ -392,8 +431,12 @@ ShortText FAC(ShortText x) {
 
 // The long-hand digit-pair square root. The operand's digits are split into
 // pairs counted from the point; each pair yields one root digit. The root is
-// cut, never rounded: the radicand is padded with "00" pairs to 254 or 255
-// digits and the last pair yields no digit, giving 126 or 127 digits.
+// cut, never rounded: the radicand is padded with "00" pairs to
+// RadicandDigits (254) digits, or 255 when the integer part is odd, and the
+// last pair yields no digit, giving RootCut (126) or 127 digits.
+inline constexpr std::size_t RadicandDigits = ShortText::Capacity - 1;
+static_assert(RadicandDigits / 2 - 1 == RootCut);
+
 template <Engine G>
 ShortText ROOT(ShortText x) {
   // --- Set-up: the radicand's digits in pairs aligned on the point.
@@ -414,8 +457,10 @@ ShortText ROOT(ShortText x) {
   // integer part of 254 or 255 digits leaves no room for any: then every
   // pair is an integer pair and the last one yields its digit too, giving the
   // true root of 127 or 128 digits.
-  const bool onlyIntegerPairs = integerDigits >= 254;
-  if (radicand.size() < 254) radicand.append(Zeros(254 - radicand.size() + radicand.size() % 2));
+  const bool onlyIntegerPairs = integerDigits >= RadicandDigits;
+  if (radicand.size() < RadicandDigits) {
+    radicand.append(Zeros(RadicandDigits - radicand.size() + radicand.size() % 2));
+  }
   const std::size_t rootIntegerDigits = (integerDigits + 1) / 2;
 
   // --- The pairs that yield a digit: all but the last, unless all are

@@ -21,15 +21,16 @@ bool IsDecimal(std::string_view text) {
   std::size_t points = 0;
   std::size_t digits = 0;
   std::size_t i = 0;
+  // Runs of sixteen digits at once; the characters of any other run one by
+  // one.
+  constexpr std::size_t Run = 16;  // the characters AreSixteenDigits tests
   while (i < text.size()) {
-    // Runs of sixteen digits at once; the characters of any other run one
-    // by one.
-    if (i + 16 <= text.size() && AreSixteenDigits(text.data() + i)) {
-      digits += 16;
-      i += 16;
+    if (i + Run <= text.size() && AreSixteenDigits(text.data() + i)) {
+      digits += Run;
+      i += Run;
       continue;
     }
-    std::size_t end = std::min(i + 16, text.size());
+    std::size_t end = std::min(i + Run, text.size());
     for (; i < end; ++i) {
       char character = text[i];
       if (character >= '0' && character <= '9') {

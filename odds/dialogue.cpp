@@ -89,7 +89,7 @@ void ShowResults(Console& console, const ProgramState& state, std::string_view g
 
 }  // namespace
 
-void RunOdds(Console& console, const Edition& edition) {
+void RunOdds(Console& console, const Variant& variant) {
   ProgramState state;
   console.SetTextMode(TextMode::Stop);
   ShowStartScreen(console);
@@ -100,12 +100,12 @@ void RunOdds(Console& console, const Edition& edition) {
     // A mistyped number must only ask again, never stop the program.
     console.SetTextMode(TextMode::Latched);
     state.ObjectCount =
-        ReadCount(console, "# OF OBJECTS YOU MUST PICK FROM ?", 2, edition.MaximumObjects);
+        ReadCount(console, "# OF OBJECTS YOU MUST PICK FROM ?", 2, variant.MaximumObjects);
     state.ItemCount =
         ReadCount(console, "# OF ITEMS PICKING FROM OBJECTS ?", 1, state.ObjectCount);
-    if (edition.ShowsWaitLine) ShowWaitLine(console);
-    OddsTexts results = edition.Calculate(state.ObjectCount, state.ItemCount);
-    ShowResults(console, state, edition.GuessWording, results);
+    if (variant.ShowsWaitLine) ShowWaitLine(console);
+    OddsTexts results = variant.Calculate(state.ObjectCount, state.ItemCount);
+    ShowResults(console, state, variant.GuessWording, results);
     console.Write("CALCULATE MORE ODDS (Y/N)?");
     state.Answer = console.ReadLine(ShortText::Capacity);
   }

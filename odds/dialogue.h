@@ -8,20 +8,21 @@
 
 // The dialogue both odds programs share: the start screen, the object and
 // item prompts with their range checks, the results screen and the repeat
-// question. The editions differ only in what an Edition holds.
+// question. The two variants, exact and floating point, differ only in what
+// a Variant holds.
 namespace odds {
 
-// The two results of one cycle, as the edition writes them behind their
+// The two results of one cycle, as the variant writes them behind their
 // lead-ins.
 struct OddsTexts {
   ShortText Combinations;  // n! / (k! (n-k)!)
   ShortText Percentage;    // the chance of one guess, without its "%"
 };
 
-struct Edition {
-  std::int16_t MaximumObjects;    // the largest n the edition can compute
+struct Variant {
+  std::int16_t MaximumObjects;    // the largest n the variant can compute
   std::string_view GuessWording;  // "ONE" or "1", in "... IN ONE GUESS="
-  bool ShowsWaitLine;             // the exact edition is slow enough to say so
+  bool ShowsWaitLine;             // the exact variant is slow enough to say so
   // The results for n objects picking k items, 2 <= n <= MaximumObjects and
   // 1 <= k <= n.
   OddsTexts (*Calculate)(int objectCount, int itemCount);
@@ -29,6 +30,6 @@ struct Edition {
 
 // Runs cycles until the repeat question is answered "N" or "n", then ends
 // the program with status 0.
-[[noreturn]] void RunOdds(console::Console& console, const Edition& edition);
+[[noreturn]] void RunOdds(console::Console& console, const Variant& variant);
 
 }  // namespace odds

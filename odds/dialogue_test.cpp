@@ -1,5 +1,5 @@
-// The dialogue both odds programs share, run with each edition: the test
-// program of an edition instantiates these tests with it.
+// The dialogue both odds programs share, run with each variant: the test
+// program of a variant instantiates these tests with it.
 #include "tests/support/odds_dialogue.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,8 @@ namespace odds {
 constexpr std::size_t ReciprocalLength = 252;
 
 OddsTexts ExactOdds(int objectCount, int itemCount) {
-  assert(1 <= itemCount && itemCount <= objectCount && objectCount <= 145);
+  assert(1 <= itemCount && itemCount <= objectCount &&
+         objectCount <= static_cast<int>(decarith::FacLimit));
   ShortText objectText(std::to_string(objectCount));
   ShortText itemText(std::to_string(itemCount));
   ShortText objectFactorial;

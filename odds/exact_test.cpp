@@ -10,7 +10,7 @@
 namespace testing_support {
 namespace {
 
-INSTANTIATE_TEST_SUITE_P(Exact, SharedDialogueTest, ::testing::Values(&odds::ExactEdition),
+INSTANTIATE_TEST_SUITE_P(Exact, SharedDialogueTest, ::testing::Values(&odds::ExactVariant),
                          [](const auto&) { return std::string("Exact"); });
 
 constexpr std::string_view OddsLeadIn =
@@ -33,7 +33,7 @@ TEST(ExactDialogueTest, ShowsTheTextsTheLibraryReturns) {
   for (const ExactResultCase& result : cases) {
     SCOPED_TRACE(std::to_string(result.objects) + " picking " + std::to_string(result.items));
     OddsSession session;
-    ExpectOneCycle(session, odds::ExactEdition, result.objects, result.items, "ONE", result.count,
+    ExpectOneCycle(session, odds::ExactVariant, result.objects, result.items, "ONE", result.count,
                    result.percentage);
   }
 }
@@ -41,7 +41,7 @@ TEST(ExactDialogueTest, ShowsTheTextsTheLibraryReturns) {
 TEST(ExactDialogueTest, ThirtySixPickingSixFillsFourRowsWithTheCutPercentage) {
   OddsSession session;
   session.terminal.Type("36\r6\rn\r");
-  EXPECT_EQ(session.Run(odds::ExactEdition), 0);
+  EXPECT_EQ(session.Run(odds::ExactVariant), 0);
   EXPECT_EQ(session.Row(9),
             Padded("TOTAL POSSIBLE COMBINATIONS WITH 36 OBJECTS PICKING 6 ITEMS=1947792"));
   std::string line;
@@ -60,7 +60,7 @@ TEST(ExactDialogueTest, ThirtySixPickingSixFillsFourRowsWithTheCutPercentage) {
 TEST(ExactDialogueTest, ShowsTheBlinkingWaitLineWhileCalculating) {
   OddsSession session;
   session.terminal.Type("36\r6\rn\r");
-  EXPECT_EQ(session.Run(odds::ExactEdition), 0);
+  EXPECT_EQ(session.Run(odds::ExactVariant), 0);
   const std::string waitLine = "Please wait---Calculating odds!";
   int shownWaiting = 0;
   for (const console::Screen& screen : session.terminal.Shown()) {

@@ -25,6 +25,6 @@ ExtendedOdds FloatOdds(int objectCount, int itemCount);
 // screen shows them.
 OddsTexts FloatOddsTexts(int objectCount, int itemCount);
 
-inline constexpr Edition FloatEdition{1500, "1", false, FloatOddsTexts};
+inline constexpr Variant FloatVariant{1500, "1", false, FloatOddsTexts};
 
 }  // namespace odds

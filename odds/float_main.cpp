@@ -16,5 +16,5 @@ constexpr console::ProgramAbout About{
 int main(int argc, char** argv) {
   if (auto status = console::AnswerCommandLine(argc, argv, About)) return *status;
   console::Console console(console::OpenRealTerminal(About.name));
-  odds::RunOdds(console, odds::FloatEdition);
+  odds::RunOdds(console, odds::FloatVariant);
 }

@@ -12,7 +12,7 @@
 namespace testing_support {
 namespace {
 
-INSTANTIATE_TEST_SUITE_P(Float, SharedDialogueTest, ::testing::Values(&odds::FloatEdition),
+INSTANTIATE_TEST_SUITE_P(Float, SharedDialogueTest, ::testing::Values(&odds::FloatVariant),
                          [](const auto&) { return std::string("Float"); });
 
 // The exact value of an extended float.
@@ -139,7 +139,7 @@ TEST(FloatDialogueTest, ShowsTheCountAndEighteenDecimalsOfThePercentage) {
   for (const FloatResultCase& result : cases) {
     SCOPED_TRACE(std::to_string(result.objects) + " picking " + std::to_string(result.items));
     OddsSession session;
-    ExpectOneCycle(session, odds::FloatEdition, result.objects, result.items, "1", result.count,
+    ExpectOneCycle(session, odds::FloatVariant, result.objects, result.items, "1", result.count,
                    result.percentage);
     EXPECT_TRUE(session.terminal.Tones().empty());
   }
@@ -148,7 +148,7 @@ TEST(FloatDialogueTest, ShowsTheCountAndEighteenDecimalsOfThePercentage) {
 TEST(FloatDialogueTest, ShowsNoWaitLine) {
   OddsSession session;
   session.terminal.Type("1500\r750\rn\r");
-  EXPECT_EQ(session.Run(odds::FloatEdition), 0);
+  EXPECT_EQ(session.Run(odds::FloatVariant), 0);
   for (const console::Screen& screen : session.terminal.Shown()) {
     for (int row = 7; row <= 25; ++row) {
       EXPECT_EQ(screen.Row(row).find("Please wait"), std::string::npos);

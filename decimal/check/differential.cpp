@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 
-
 namespace decarith::differential {
+namespace {
+
+// The longest text, 255 characters.
+constexpr std::size_t Capacity = ShortText::Capacity;
+
+}  // namespace
 
 std::string_view EditionName(Edition edition) {
   return edition == Edition::Limb ? "limb" : "digit";
@@ -12,23 +17,11 @@ std::string_view EditionName(Edition edition) {
 
 namespace {
 
-bool TakesTwo(Operation operation) {
-  return operation == Operation::Plus || operation == Operation::Minus ||
-         operation == Operation::Times || operation == Operation::Divide;
-}
+bool TakesTwo(Operation operation) { return DescriptionOf(operation).operands == 2; }
 
-ShortText Run(const Operations& operations, const Call& call) {
-  const ShortText x(call.first), y(call.second);
-  switch (call.operation) {
-    case Operation::Plus: return operations.PLUS(x, y, call.knownValid);
-    case Operation::Minus: return operations.MINUS(x, y, call.knownValid);
-    case Operation::Times: return operations.TIMES(x, y, call.knownValid);
-    case Operation::Divide: return operations.DIVIDE(x, y, call.knownValid, call.integerOnly);
-    case Operation::Fac: return operations.FAC(x);
-    case Operation::Square: return operations.SQUARE(x);
-    case Operation::Root: return operations.ROOT(x);
-  }
-  return {};
+ShortText Run(const OperationTable& table, const Call& call) {
+  return RunOperation(table, call.operation, ShortText(call.first), ShortText(call.second),
+                      call.knownValid, call.integerOnly);
 }
 
 // Whether the library decides the answer to the call.
@@ -37,8 +30,8 @@ bool Decided(const Call& call) {
   if (IsDecimal(call.first) && IsDecimal(call.second)) return true;
   // An unchecked empty operand beside a full one: "bad" in digit TIMES.
   return call.operation == Operation::Times && call.edition == Edition::Digit &&
-         ((call.first.empty() && call.second.size() == ShortText::Capacity) ||
-          (call.second.empty() && call.first.size() == ShortText::Capacity));
+         ((call.first.empty() && call.second.size() == Capacity) ||
+          (call.second.empty() && call.first.size() == Capacity));
 }
 
 // An operand as a C string literal, bytes that are no printable ASCII as
@@ -62,24 +55,23 @@ std::string Quoted(const std::string& text) {
 
 }  // namespace
 
-Outcome Compare(const Call& call) {
+EngineAnswers Compare(const Call& call) {
   const bool limb = call.edition == Edition::Limb;
-  ShortText fast =
-      Run(limb ? FastOperations<Edition::Limb> : FastOperations<Edition::Digit>, call);
+  ShortText fast = Run(limb ? FastTable<Edition::Limb> : FastTable<Edition::Digit>, call);
   ShortText reference =
-      Run(limb ? ReferenceOperations<Edition::Limb> : ReferenceOperations<Edition::Digit>, call);
+      Run(limb ? ReferenceTable<Edition::Limb> : ReferenceTable<Edition::Digit>, call);
   return {std::string(fast.view()), std::string(reference.view()), Decided(call)};
 }
 
-std::string Describe(const Call& call, const Outcome& outcome) {
+std::string Describe(const Call& call, const EngineAnswers& answers) {
   std::string text = std::string(EditionName(call.edition)) + " " +
                      std::string(OperationName(call.operation)) + "(" + Quoted(call.first);
   if (TakesTwo(call.operation)) {
     text += ", " + Quoted(call.second) + (call.knownValid ? ", true" : ", false");
   }
   if (call.operation == Operation::Divide) text += call.integerOnly ? ", true" : ", false";
-  return text + ")\n  fast      " + Quoted(outcome.fast) + "\n  reference " +
-         Quoted(outcome.reference);
+  return text + ")\n  fast      " + Quoted(answers.fast) + "\n  reference " +
+         Quoted(answers.reference);
 }
 
 // --- The calls ----------------------------------------------------------------
@@ -97,12 +89,14 @@ bool CallMaker::OneIn(std::size_t chances) { return Below(chances) == 0; }
 std::size_t CallMaker::Length() {
   // Where the text limit and the engines' elements and words end: the
   // reference's four-digit limbs, the fast engine's sixteen-digit words.
-  static constexpr std::size_t Limits[] = {126, 127, 128, 253, 254, 255};
+  static constexpr std::size_t Half = Capacity / 2;  // two operands about this long fill a text
+  static constexpr std::size_t Limits[] = {Half - 1,     Half,         Half + 1,
+                                           Capacity - 2, Capacity - 1, Capacity};
   static constexpr std::size_t Boundaries[] = {1,  2,  3,  4,  5,  7,  8,  9,  10,  15,  16,  17,
                                                18, 19, 20, 31, 32, 33, 47, 48, 49,  63,  64,  65,
                                                95, 96, 97, 127, 128, 129, 239, 240, 241};
   switch (Below(20)) {
-    case 0: case 1: case 2: case 3: case 4: case 5: return Between(1, 255);
+    case 0: case 1: case 2: case 3: case 4: case 5: return Between(1, Capacity);
     case 6: case 7: case 8: return Pick(Limits);
     case 9: case 10: case 11: return Pick(Boundaries);
     default: return Between(1, 24);
@@ -137,7 +131,7 @@ std::string CallMaker::Digits(std::size_t count) {
 }
 
 std::string CallMaker::Number(std::size_t length) {
-  length = std::clamp<std::size_t>(length, 1, ShortText::Capacity);
+  length = std::clamp<std::size_t>(length, 1, Capacity);
   const bool negative = length >= 2 && OneIn(3);
   const std::size_t rest = length - (negative ? 1 : 0);
   std::size_t point = std::string::npos;
@@ -161,7 +155,7 @@ std::string CallMaker::NonNumber() {
   switch (Below(3)) {
     case 0: return Pick(Texts);
     case 1: {  // any bytes, mostly those of numbers
-      std::string text(Below(ShortText::Capacity + 1), '0');
+      std::string text(Below(Capacity + 1), '0');
       for (char& character : text) {
         character = OneIn(4) ? static_cast<char>(Below(256)) : "0123456789.-"[Below(12)];
       }
@@ -170,7 +164,7 @@ std::string CallMaker::NonNumber() {
     default: {  // a number with a stray character
       std::string text = Number();
       text.insert(Below(text.size() + 1), 1, "x-.+ e"[Below(6)]);
-      return text.substr(0, ShortText::Capacity);
+      return text.substr(0, Capacity);
     }
   }
 }
@@ -195,7 +189,7 @@ std::string CallMaker::Partner(const std::string& first, Operation operation) {
     case 0: return first;
     case 1:
       if (first.starts_with('-')) return first.substr(1);
-      return std::string("-").append(first).substr(0, ShortText::Capacity);
+      return std::string("-").append(first).substr(0, Capacity);
     case 2: {  // one digit apart
       std::string near = first;
       auto last = near.find_last_of("0123456789");
@@ -206,7 +200,8 @@ std::string CallMaker::Partner(const std::string& first, Operation operation) {
     case 4: case 5: {
       // Lengths that together meet the limit: products and sums of 255
       // characters and one more.
-      const std::size_t together = operation == Operation::Times ? Between(254, 257) : 255;
+      const std::size_t together =
+          operation == Operation::Times ? Between(Capacity - 1, Capacity + 2) : Capacity;
       return Number(together > first.size() ? together - first.size() : 1);
     }
     default: return Operand();
@@ -218,11 +213,11 @@ std::string CallMaker::Divisor(const std::string& dividend) {
     case 0: case 1: case 2: return Number(Between(1, 4));  // short: long quotients
     case 3: return Number(Between(2, 18));                 // about one word
     case 4: {  // a long fraction: the most scaling passes
-      std::string text = std::string(".").append(Between(0, 253), '0');
+      std::string text = std::string(".").append(Between(0, Capacity - 2), '0');
       text += static_cast<char>('1' + Below(9));
-      return OneIn(2) ? text : std::string("-").append(text).substr(0, ShortText::Capacity);
+      return OneIn(2) ? text : std::string("-").append(text).substr(0, Capacity);
     }
-    case 5: return Number(Between(250, 255));
+    case 5: return Number(Between(Capacity - 5, Capacity));
     case 6: case 7: return Partner(dividend, Operation::Divide);
     default: return Operand();
   }
@@ -247,9 +242,9 @@ std::string CallMaker::RootOperand() {
                                         "1.0",    "1.00", "01",   "10000000000000000"};
   switch (Below(12)) {
     case 0: {  // the longest integer parts, with or without a point after them
-      std::string text = Digits(Between(252, 255));
+      std::string text = Digits(Between(Capacity - 3, Capacity));
       if (!text.empty() && text.front() == '0' && OneIn(2)) text.front() = '1';
-      if (text.size() < ShortText::Capacity && OneIn(3)) text += '.';
+      if (text.size() < Capacity && OneIn(3)) text += '.';
       return text;
     }
     case 1: return Pick(Squares);
@@ -275,9 +270,9 @@ Call CallMaker::Next(Operation operation, Edition edition) {
     case Operation::Divide:
       call.first = Operand();
       if (OneIn(12)) {
-        call.first = std::string(OneIn(2) ? "-" : "").append(Digits(ShortText::Capacity - 1));
+        call.first = std::string(OneIn(2) ? "-" : "").append(Digits(Capacity - 1));
       }
-      if (OneIn(25)) call.first = Digits(ShortText::Capacity);
+      if (OneIn(25)) call.first = Digits(Capacity);
       call.second = Divisor(call.first);
       call.integerOnly = OneIn(2);
       break;
@@ -291,8 +286,8 @@ Call CallMaker::Next(Operation operation, Edition edition) {
     // The decided unchecked case: an empty operand beside a full one.
     if (operation == Operation::Times && OneIn(200)) {
       call.first = "";
-      call.second = OneIn(2) ? Digits(ShortText::Capacity)
-                             : std::string("-").append(Digits(ShortText::Capacity - 1));
+      call.second = OneIn(2) ? Digits(Capacity)
+                             : std::string("-").append(Digits(Capacity - 1));
       if (OneIn(2)) std::swap(call.first, call.second);
       call.knownValid = true;
     }

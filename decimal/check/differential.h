@@ -18,8 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "decimal/check/operation_table.h"
 #include "decimal/decarith.h"
-#include "decimal/reference/reference.h"
 
 namespace decarith::differential {
 
@@ -35,17 +35,17 @@ struct Call {
 };
 
 // What a call gave in each engine.
-struct Outcome {
+struct EngineAnswers {
   std::string fast;
   std::string reference;
   bool compared;  // false where no answer is decided
 };
 
 // Runs a call of an operation its edition has (HasOperation) in both engines.
-Outcome Compare(const Call& call);
+EngineAnswers Compare(const Call& call);
 
 // A description of a call that disagrees, for a failure report.
-std::string Describe(const Call& call, const Outcome& outcome);
+std::string Describe(const Call& call, const EngineAnswers& answers);
 
 class CallMaker {
  public:

@@ -68,9 +68,9 @@ TEST_P(Differential, FastEngineGivesTheReferenceTexts) {
   int reported = 0;
   for (std::size_t i = 0; i < batch.calls / Scale; ++i) {
     const Call call = maker.Next(batch.operation, batch.edition);
-    const Outcome outcome = Compare(call);
-    if (outcome.compared && outcome.fast != outcome.reference && reported++ < 10) {
-      ADD_FAILURE() << Describe(call, outcome) << "\n  seed " << Seed();
+    const EngineAnswers answers = Compare(call);
+    if (answers.compared && answers.fast != answers.reference && reported++ < 10) {
+      ADD_FAILURE() << Describe(call, answers) << "\n  seed " << Seed();
     }
   }
 }
@@ -113,8 +113,8 @@ void ExpectEnginesAgree(const std::vector<Row>& rows) {
     for (Edition edition : {Edition::Limb, Edition::Digit}) {
       if (!HasOperation(edition, row.operation)) continue;
       const Call call{row.operation, edition, row.first, row.second, false, row.integerOnly};
-      const Outcome outcome = Compare(call);
-      EXPECT_EQ(outcome.fast, outcome.reference) << row.id << ": " << Describe(call, outcome);
+      const EngineAnswers answers = Compare(call);
+      EXPECT_EQ(answers.fast, answers.reference) << row.id << ": " << Describe(call, answers);
     }
   }
 }
@@ -178,10 +178,10 @@ TEST(DifferentialRows, EnginesAgreeWhereLongDivisionAddsBack) {
   for (Edition edition : {Edition::Limb, Edition::Digit}) {
     for (bool integerOnly : {true, false}) {
       const Call call{Operation::Divide, edition, dividend, divisor, false, integerOnly};
-      const Outcome outcome = Compare(call);
-      EXPECT_EQ(outcome.fast, outcome.reference) << "add-back: " << Describe(call, outcome);
+      const EngineAnswers answers = Compare(call);
+      EXPECT_EQ(answers.fast, answers.reference) << "add-back: " << Describe(call, answers);
       if (integerOnly) {
-        EXPECT_EQ(outcome.fast, "1");
+        EXPECT_EQ(answers.fast, "1");
       }
     }
   }
@@ -210,9 +210,9 @@ TEST(DifferentialRows, EnginesKeepTheDecidedAnswers) {
   for (const auto& [first, second] :
        {std::pair{std::string(), full}, std::pair{full, std::string()}}) {
     const Call call{Operation::Times, Edition::Digit, first, second, true, false};
-    const Outcome outcome = Compare(call);
-    EXPECT_EQ(outcome.fast, "bad") << Describe(call, outcome);
-    EXPECT_EQ(outcome.reference, "bad") << Describe(call, outcome);
+    const EngineAnswers answers = Compare(call);
+    EXPECT_EQ(answers.fast, "bad") << Describe(call, answers);
+    EXPECT_EQ(answers.reference, "bad") << Describe(call, answers);
   }
 }
 

@@ -36,16 +36,16 @@
 #include <string>
 #include <string_view>
 
-#include "decimal/decarith.h"
+#include "decimal/check/operation_table.h"  // the reference engine's table only when linked
 #include "decimal/check/oracle.h"
-#include "decimal/reference/reference.h"  // operations and tables; the reference engine only when linked
+#include "decimal/decarith.h"
 
 namespace decarith {
 namespace {
 
 constexpr Operation Fuzzed = Operation::DECARITH_FUZZED_OPERATION;
-constexpr bool TwoOperands = Fuzzed <= Operation::Divide;
-constexpr bool TakesKnownValid = TwoOperands;
+constexpr bool TwoOperands = DescriptionOf(Fuzzed).operands == 2;
+constexpr bool TakesKnownValid = DescriptionOf(Fuzzed).flags > 0;
 constexpr bool InDigitEdition = HasOperation(Edition::Digit, Fuzzed);
 
 // --- Operands from the fuzzer's bytes ---------------------------------------
@@ -238,30 +238,22 @@ struct Call {
   bool integerOnly;
 };
 
-ShortText Calculate(const Operations& operations, const ShortText& a, const ShortText& b,
+ShortText Calculate(const OperationTable& table, const ShortText& a, const ShortText& b,
                     const Call& call) {
-  if constexpr (Fuzzed == Operation::Plus) return operations.PLUS(a, b, call.knownValid);
-  if constexpr (Fuzzed == Operation::Minus) return operations.MINUS(a, b, call.knownValid);
-  if constexpr (Fuzzed == Operation::Times) return operations.TIMES(a, b, call.knownValid);
-  if constexpr (Fuzzed == Operation::Divide)
-    return operations.DIVIDE(a, b, call.knownValid, call.integerOnly);
-  if constexpr (Fuzzed == Operation::Fac) return operations.FAC(a);
-  if constexpr (Fuzzed == Operation::Square) return operations.SQUARE(a);
-  if constexpr (Fuzzed == Operation::Root) return operations.ROOT(a);
+  return RunOperation(table, Fuzzed, a, b, call.knownValid, call.integerOnly);
 }
 
 // The digit edition is called only for the operations it has.
 ShortText Calculate(const ShortText& a, const ShortText& b, const Call& call) {
   const bool digit = InDigitEdition && call.edition == Edition::Digit;
-  return Calculate(digit ? FastOperations<Edition::Digit> : FastOperations<Edition::Limb>, a, b,
-                   call);
+  return Calculate(digit ? FastTable<Edition::Digit> : FastTable<Edition::Limb>, a, b, call);
 }
 
 #if VELMORA_FUZZ_REFERENCE
 ShortText CalculateByReference(const ShortText& a, const ShortText& b, const Call& call) {
   const bool digit = InDigitEdition && call.edition == Edition::Digit;
-  return Calculate(
-      digit ? ReferenceOperations<Edition::Digit> : ReferenceOperations<Edition::Limb>, a, b, call);
+  return Calculate(digit ? ReferenceTable<Edition::Digit> : ReferenceTable<Edition::Limb>, a, b,
+                   call);
 }
 
 // The reference engine's long division and root take up to a millisecond;
@@ -353,7 +345,9 @@ void CheckOperands(const std::string& a, const std::string& b, bool valid) {
       }
       if constexpr (Fuzzed == Operation::Square) {
         ShortText product = TIMES<Edition::Limb>(ShortText(a), ShortText(a), false);
-        if (result != product) Fail(a, b, checked, result, "not TIMES(x, x, false): " + Shown(product));
+        if (result != product) {
+          Fail(a, b, checked, result, "not TIMES(x, x, false): " + Shown(product));
+        }
       }
 #if VELMORA_FUZZ_REFERENCE
       bool compared = ComparedWithReference(a, b);

@@ -24,6 +24,9 @@
 
 namespace decarith::oracle {
 
+// The longest text, 255 characters.
+inline constexpr std::size_t Capacity = ShortText::Capacity;
+
 // --- Exact values and shapes ------------------------------------------------
 
 inline mpz_class PowerOfTen(std::size_t exponent) {
@@ -138,13 +141,13 @@ inline ResultShape UnsignedShape(Edition edition, const mpz_class& scaled,
     text.append(".").append(fraction - fractionDigits.size(), '0').append(fractionDigits);
   else
     text += ".";
-  if (edition == Edition::Limb && text.size() > 255) text.resize(255);
+  if (edition == Edition::Limb && text.size() > Capacity) text.resize(Capacity);
   text = WithoutFractionZeros(text);
   return {text.size(), HasPoint(text)};
 }
 
 inline bool NegativeTooLong(Edition edition, ResultShape shape) {
-  return shape.length == 255 && (edition == Edition::Digit || !shape.point);
+  return shape.length == Capacity && (edition == Edition::Digit || !shape.point);
 }
 
 struct MagnitudeResult {
@@ -158,7 +161,7 @@ inline MagnitudeResult Magnitudes(Edition edition, const std::string& first,
   bool hasPoint = HasPoint(first) || HasPoint(second);
   std::size_t integer = std::max(IntegerDigits(first), IntegerDigits(second));
   std::size_t fraction = std::max(FractionDigits(first), FractionDigits(second));
-  if (hasPoint && integer + 1 + fraction > 255) {
+  if (hasPoint && integer + 1 + fraction > Capacity) {
     return {"alignment would need an operand of 256 characters"};
   }
   std::size_t digits = hasPoint ? integer + fraction : std::max(first.size(), second.size());
@@ -166,8 +169,9 @@ inline MagnitudeResult Magnitudes(Edition edition, const std::string& first,
       add ? mpq_class(Value(first) + Value(second)) : mpq_class(Value(first) - Value(second));
   mpz_class scaled = Truncated(abs(exact), fraction);
   bool carried = scaled >= PowerOfTen(digits);
-  if (add && digits == 255 && carried) return {"a sum of 256 digits"};
-  if (add && edition == Edition::Digit && hasPoint && fraction > 0 && digits + carried + 1 > 255) {
+  if (add && digits == Capacity && carried) return {"a sum of 256 digits"};
+  if (add && edition == Edition::Digit && hasPoint && fraction > 0 &&
+      digits + carried + 1 > Capacity) {
     return {"digits and point of a sum need 256 characters"};
   }
   return {std::nullopt, UnsignedShape(edition, scaled, fraction, hasPoint)};
@@ -194,12 +198,12 @@ inline Expectation SumOrDifference(Edition edition, const std::string& first,
     if (a == "0" || b == "0") {
       // The inner sum hands its other operand back as given.
       const std::string& sum = a == "0" ? b : a;
-      if (sum.size() == 255) return Bad(std::string(fills));
+      if (sum.size() == Capacity) return Bad(std::string(fills));
       return Text(firstNegative ? "-" + sum : sum);
     }
     MagnitudeResult sum = Magnitudes(edition, a, b, true);
     if (sum.badRule) return Bad("inner sum: " + *sum.badRule);
-    if (sum.shape.length == 255) return Bad(std::string(fills));
+    if (sum.shape.length == Capacity) return Bad(std::string(fills));
     // A limb-edition sum cut at 255 characters may have been shortened by its
     // trailing zeros after the cut.
     expectation.truncates = edition == Edition::Limb;
@@ -271,7 +275,7 @@ inline Expectation Product(Edition edition, const std::string& first, const std:
   bool negative = a.negative != b.negative;
   if (edition == Edition::Digit) {
     std::size_t lengths = a.trimmedLength + b.trimmedLength - (a.fraction > 0) - (b.fraction > 0);
-    if (lengths > 255 || fraction > 255) return Bad("operand texts too long together");
+    if (lengths > Capacity || fraction > Capacity) return Bad("operand texts too long together");
   }
   if (a.text == "0" || b.text == "0") return Text("0");
   if (a.text == "1") return Text(b.text);
@@ -284,22 +288,26 @@ inline Expectation Product(Edition edition, const std::string& first, const std:
     std::size_t cancelled = std::min(zeros, fraction);
     fraction -= cancelled;
     zeros -= cancelled;
-    if (fraction == 0 && productDigits + zeros > 255) return Bad("a product of over 255 digits");
-    if (fraction > 0 && fraction < productDigits && productDigits > 255) {
+    if (fraction == 0 && productDigits + zeros > Capacity) {
+      return Bad("a product of over 255 digits");
+    }
+    if (fraction > 0 && fraction < productDigits && productDigits > Capacity) {
       return Bad("a product of over 255 digits, not all of them fraction digits");
     }
-    if (negative && fraction == 0 && product != 0 && productDigits + zeros == 255) {
+    if (negative && fraction == 0 && product != 0 && productDigits + zeros == Capacity) {
       return Bad("a negative product of 255 characters");
     }
   } else {
     std::size_t written = a.digits.size() + b.digits.size();
-    if (fraction > 0 && std::max(written, fraction) >= 255) return Bad("no room for the point");
+    if (fraction > 0 && std::max(written, fraction) >= Capacity) {
+      return Bad("no room for the point");
+    }
     std::size_t length = productDigits;
     if (fraction > 0) {
       std::size_t integer = product >= PowerOfTen(fraction) ? productDigits - fraction : 0;
       length = integer + 1 + fraction;
     }
-    if (negative && length == 255) return Bad("a negative product of 255 characters");
+    if (negative && length == Capacity) return Bad("a negative product of 255 characters");
   }
   // Every fraction digit is kept, cut only at the length limit.
   expectation.fractionDigits = fraction;
@@ -328,7 +336,7 @@ inline Expectation Quotient(Edition edition, const std::string& first, const std
   std::string divisor = prepared(second);
   for (std::string* text : {&dividend, &divisor}) {
     if (HasPoint(*text)) continue;
-    if (text->size() == 255) {
+    if (text->size() == Capacity) {
       if (edition == Edition::Digit) return Bad("no room for the point of a 255-character operand");
     } else {
       *text += '.';
@@ -348,14 +356,16 @@ inline Expectation Quotient(Edition edition, const std::string& first, const std
     if (edition == Edition::Limb) {
       if (!HasPoint(divisor)) return Bad("a 255-character divisor cannot be scaled");
       if (!HasPoint(dividend)) return Bad("a 255-character dividend cannot be scaled");
-      if (dividendLengthAfter(passes) > 256) return Bad("scaling pushes the dividend's point out");
+      if (dividendLengthAfter(passes) > Capacity + 1) {
+        return Bad("scaling pushes the dividend's point out");
+      }
     } else {
-      if (divisor.size() == 255 || dividendLengthAfter(passes - 1) >= 255) {
+      if (divisor.size() == Capacity || dividendLengthAfter(passes - 1) >= Capacity) {
         return Bad("scaling a 255-character operand");
       }
     }
   }
-  if (negative && abs(expectation.exact) >= mpq_class(PowerOfTen(254))) {
+  if (negative && abs(expectation.exact) >= mpq_class(PowerOfTen(Capacity - 1))) {
     return Bad("a negative quotient of 255 integer digits");
   }
   return expectation;
@@ -366,7 +376,9 @@ inline Expectation Factorial(const std::string& operand) {
   std::string text = operand.starts_with('0') ? WithoutLeadingZeros(operand) : operand;
   if (Negative(text) || text.starts_with('.')) return Bad("negative, or no digit first");
   if (HasPoint(text)) return Bad("not a whole number");
-  if (text.size() > 3 || std::stoi(text) > 145) return Bad("above 145");
+  if (text.size() > 3 || std::stoul(text) > FacLimit) {
+    return Bad("above " + std::to_string(FacLimit));
+  }
   mpz_class factorial;
   mpz_fac_ui(factorial.get_mpz_t(), static_cast<unsigned long>(std::stoi(text)));
   return Text(factorial.get_str());
@@ -379,13 +391,15 @@ inline Expectation Root(const std::string& operand) {
   if (text == "0" || text == "0." || text == "1" || text == "1.") return Text(text);
 
   // The digit pairs: integer digits, fraction digits in an even count, then
-  // "00" pairs to 254 or 255 digits; the last pair yields no digit unless all
-  // pairs are integer digits, and leading zero pairs yield zeros.
+  // "00" pairs to 254 or 255 digits, one pair more than the root's digits;
+  // the last pair yields no digit unless all pairs are integer digits, and
+  // leading zero pairs yield zeros.
+  const std::size_t padded = 2 * (RootCut + 1);
   std::size_t integer = IntegerDigits(text);
   std::string radicand = text.substr(0, integer);
   if (HasPoint(text)) radicand += text.substr(integer + 1);
   if (radicand.size() % 2 != integer % 2) radicand += '0';
-  while (radicand.size() < 254) radicand += "00";
+  while (radicand.size() < padded) radicand += "00";
   std::size_t leading = radicand.size() % 2 == 1 ? 1 : 2;
   std::size_t groups = (radicand.size() + 1) / 2;
   std::size_t firstNonZero = 0;  // index of the first group that is not all zeros
@@ -393,7 +407,7 @@ inline Expectation Root(const std::string& operand) {
        start += size, size = 2, ++firstNonZero) {
     if (radicand.substr(start, size).find_first_not_of('0') != std::string::npos) break;
   }
-  std::size_t rootDigits = integer >= 254 ? groups : std::max(groups - 1, firstNonZero + 1);
+  std::size_t rootDigits = integer >= padded ? groups : std::max(groups - 1, firstNonZero + 1);
   std::size_t places = rootDigits - (integer + 1) / 2;
 
   mpz_class scaled = Scaled(text) * PowerOfTen(2 * places) / PowerOfTen(FractionDigits(text));
@@ -427,7 +441,7 @@ inline std::optional<std::string> Judge(const Expectation& expected, const Short
   if (integerPart == "0" && HasPoint(magnitude)) return "a 0 before the point";
   if (expected.integer && HasPoint(text)) return "a point in an integer result";
   std::size_t places = FractionDigits(text);
-  if (expected.trimsFraction && HasPoint(text) && text.back() == '0' && text.size() < 255) {
+  if (expected.trimsFraction && HasPoint(text) && text.back() == '0' && text.size() < Capacity) {
     return "a fraction ending in 0";
   }
   bool cut = Value(text) != expected.exact;
@@ -436,8 +450,8 @@ inline std::optional<std::string> Judge(const Expectation& expected, const Short
            " fraction digits";
   }
   if (cut && !expected.truncates) return "not exact";
-  if (cut && expected.fills && text.size() != 255) return "cut short of 255 characters";
-  if (expected.fractionDigits && text.size() < 255 && places != *expected.fractionDigits) {
+  if (cut && expected.fills && text.size() != Capacity) return "cut short of 255 characters";
+  if (expected.fractionDigits && text.size() < Capacity && places != *expected.fractionDigits) {
     return "expected " + std::to_string(*expected.fractionDigits) + " fraction digits";
   }
   return std::nullopt;

@@ -324,7 +324,8 @@ TEST(Oracle, Roots) {
 // fault (the sanitizer build watches the memory) and answer something.
 TEST(UncheckedOperands, EmptyBesideFullNeverFault) {
   const ShortText full(std::string(255, '9'));
-  for (const ShortText& other : {full, ShortText(std::string("-").append(254, '9')), ShortText("")}) {
+  const ShortText negativeFull(std::string("-").append(254, '9'));
+  for (const ShortText& other : {full, negativeFull, ShortText("")}) {
     for (const auto& [a, b] : {std::pair{ShortText(""), other}, std::pair{other, ShortText("")}}) {
       static_cast<void>(PLUS<Edition::Digit>(a, b, true));
       static_cast<void>(MINUS<Edition::Digit>(a, b, true));

@@ -26,10 +26,6 @@ namespace {
 using decarith::Edition;
 using decarith::Operation;
 
-constexpr Operation AllOperations[] = {Operation::Plus,   Operation::Minus, Operation::Times,
-                                       Operation::Divide, Operation::Fac,   Operation::Square,
-                                       Operation::Root};
-
 int Usage() {
   std::fprintf(stderr,
                "usage: decarith-soak SEED CALLS [PLUS|MINUS|TIMES|DIVIDE|FAC|SQUARE|ROOT...]\n");
@@ -49,15 +45,19 @@ int main(int argc, char** argv) {
   std::vector<Operation> operations;
   for (int i = 3; i < argc; ++i) {
     bool known = false;
-    for (Operation operation : AllOperations) {
-      if (decarith::OperationName(operation) == argv[i]) {
-        operations.push_back(operation);
+    for (const decarith::OperationDescription& description : decarith::OperationDescriptions) {
+      if (description.name == argv[i]) {
+        operations.push_back(description.operation);
         known = true;
       }
     }
     if (!known) return Usage();
   }
-  if (operations.empty()) operations.assign(std::begin(AllOperations), std::end(AllOperations));
+  if (operations.empty()) {
+    for (const decarith::OperationDescription& description : decarith::OperationDescriptions) {
+      operations.push_back(description.operation);
+    }
+  }
 
   bool anyDisagreement = false;
   for (Operation operation : operations) {
@@ -69,13 +69,13 @@ int main(int argc, char** argv) {
       std::uint64_t disagreements = 0;
       for (std::uint64_t i = 0; i < calls; ++i) {
         const differential::Call call = maker.Next(operation, edition);
-        const differential::Outcome outcome = differential::Compare(call);
-        if (!outcome.compared) continue;
+        const differential::EngineAnswers answers = differential::Compare(call);
+        if (!answers.compared) continue;
         ++compared;
-        if (outcome.fast == outcome.reference) continue;
+        if (answers.fast == answers.reference) continue;
         if (disagreements++ < 10) {
           std::fprintf(stderr, "%s\n  seed %llu\n",
-                       differential::Describe(call, outcome).c_str(),
+                       differential::Describe(call, answers).c_str(),
                        static_cast<unsigned long long>(seed));
         }
       }

@@ -1,8 +1,9 @@
 #pragma once
 
-// The public operations of decarith.h: the text-level steps over the fast
-// engine. Included by limb_edition.cpp and digit_edition.cpp, which
-// instantiate them, so that each program links only its own edition.
+// The public operations of decarith.h: the text-level steps (steps.inl) over
+// the fast engine. Included by limb_edition.cpp and digit_edition.cpp beside
+// it, which instantiate them, so that each program links only its own
+// edition.
 
 #include "decimal/decarith.h"
 #include "decimal/fast/fast_engine.h"

@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "text/short_text.h"
+
 namespace decarith {
 
 using Word = std::uint64_t;
@@ -25,7 +27,7 @@ inline constexpr Word WordBase = 10'000'000'000'000'000;
 
 // Words of a 255-digit text; a working number of the cores (a product, a
 // dividend scaled by a power of ten) never needs more than twice that.
-inline constexpr std::size_t TextWords = (255 + WordDigits - 1) / WordDigits;
+inline constexpr std::size_t TextWords = (ShortText::Capacity + WordDigits - 1) / WordDigits;
 inline constexpr std::size_t WorkWords = 2 * TextWords;
 
 // 10^exponent for an exponent below WordDigits.

@@ -89,7 +89,7 @@ void DivideWords(Word* quotient, Word* remainder, const Word* number, std::size_
 // root = floor(sqrt(number)), root of (size + 1) / 2 words.
 void SquareRootWords(Word* root, const Word* number, std::size_t size);
 
-// product = n!, for n from 0 to 145 (at most TextWords words); returns its
+// product = n!, for n from 0 to FacLimit (at most TextWords words); returns its
 // length in words.
 std::size_t FactorialWords(Word* product, unsigned n);
 

@@ -3,12 +3,13 @@
 #include <cassert>
 #include <cstdint>
 
+#include "decimal/decarith.h"
 #include "decimal/fast/word_cores.h"
 
 namespace decarith {
 
 std::size_t FactorialWords(Word* product, unsigned n) {
-  assert(n <= 145);
+  assert(n <= FacLimit);
   product[0] = 1;
   std::size_t size = 1;
   // Consecutive factors are gathered into one word, so the long product
@@ -21,7 +22,7 @@ std::size_t FactorialWords(Word* product, unsigned n) {
   };
   Word group = 1;
   for (Word factor = 2; factor <= n; ++factor) {
-    if (group * factor >= WordBase) {  // no overflow: group < 10^16, factor <= 145
+    if (group * factor >= WordBase) {  // no overflow: group < 10^16, factor <= FacLimit
       take(group);
       group = 1;
     }

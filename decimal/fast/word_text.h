@@ -11,9 +11,10 @@
 
 namespace decarith {
 
-// Reads a digit text (at most WorkWords * WordDigits digits) into words; returns how
-// many it wrote, (size + 15) / 16. A character that is no digit counts as 0:
-// only an unchecked operand brings one, and it must not overflow a word.
+// Reads a digit text (at most WorkWords * WordDigits digits) into words;
+// returns how many it wrote, (size + 15) / 16. A character that is no digit
+// counts as 0: only an unchecked operand brings one, and it must not
+// overflow a word.
 std::size_t TextToWords(std::string_view digits, Word* words);
 
 // Writes the lowest `count` digits of a number of `size` words, leading

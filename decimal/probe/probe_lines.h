@@ -6,10 +6,11 @@
 // outputs compare line by line and their times compare as whole processes.
 //
 // A line is tab-separated fields: the edition, the operation, its operands
-// and its flags (true or false) in argument order; an empty field is an
-// empty operand. A line may end in CR LF. Each line is answered with one
-// line: the result text, or "error: " and a reason for a line that cannot
-// be run.
+// and its flags (true or false) in argument order, as many of each as the
+// operation's description in decimal/check/operation_table.h says; an empty
+// field is an empty operand. A line may end in CR LF. Each line is answered
+// with one line: the result text, or "error: " and a reason for a line that
+// cannot be run.
 //
 // Input and output go through fixed buffers in large blocks, and a line is
 // never held beyond MaxLine characters: a longer one is skipped to its end
@@ -17,6 +18,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -26,31 +28,24 @@
 #include <optional>
 #include <string_view>
 
+#include "decimal/check/operation_table.h"
 #include "text/short_text.h"
 
 namespace probe_lines {
 
-struct Operation {
-  std::string_view name;
-  std::size_t operands;
-  std::size_t flags;
-  bool limbOnly;
-};
-
-inline constexpr std::array<Operation, 7> Operations = {{
-    {"PLUS", 2, 1, false},
-    {"MINUS", 2, 1, false},
-    {"TIMES", 2, 1, false},
-    {"DIVIDE", 2, 2, false},
-    {"FAC", 1, 0, false},
-    {"SQUARE", 1, 0, true},
-    {"ROOT", 1, 0, true},
-}};
+// Edition, operation, operands and flags of the operation that takes most.
+constexpr std::size_t LongestRequest() {
+  std::size_t most = 0;
+  for (const decarith::OperationDescription& description : decarith::OperationDescriptions) {
+    most = std::max(most, 2 + description.operands + description.flags);
+  }
+  return most;
+}
 
 // A line's fields, up to one more than any operation takes, to tell a line
 // with too many from one with enough; `count` counts all of them.
 struct Fields {
-  static constexpr std::size_t Most = 7;
+  static constexpr std::size_t Most = LongestRequest() + 1;
   std::array<std::string_view, Most> field;
   std::size_t count = 0;
 
@@ -71,10 +66,18 @@ inline Fields SplitFields(std::string_view line) {
 // What a line asks for, or why it cannot be run.
 struct Request {
   std::string_view error;  // "error: ..." for a line that cannot be run, else empty
-  const Operation* operation = nullptr;
-  std::array<std::string_view, 2> operands{};
-  std::array<bool, 2> flags{};
+  decarith::Operation operation{};
+  std::array<std::string_view, 2> operands{};  // an operation of one operand: the second empty
+  std::array<bool, 2> flags{};                 // KnownValid, IntegerOnly; false where not taken
 };
+
+// The operation a line names, or null for a name that is none.
+inline const decarith::OperationDescription* FindOperation(std::string_view name) {
+  for (const decarith::OperationDescription& description : decarith::OperationDescriptions) {
+    if (description.name == name) return &description;
+  }
+  return nullptr;
+}
 
 // Checks a line's fields for its operation; `limbEdition` says whether the
 // edition the line names (its first field) is a limb edition, or nothing
@@ -83,20 +86,19 @@ inline Request ReadRequest(const Fields& fields, std::optional<bool> limbEdition
   Request request;
   if (fields.count < 2) return {"error: expected edition, operation and arguments"};
   if (!limbEdition) return {"error: unknown edition"};
-  for (const Operation& candidate : Operations) {
-    if (candidate.name == fields[1]) request.operation = &candidate;
-  }
-  const Operation* operation = request.operation;
+  const decarith::OperationDescription* operation = FindOperation(fields[1]);
   if (operation == nullptr) return {"error: unknown operation"};
   if (operation->limbOnly && !*limbEdition) {
     return {"error: no such operation in the digit edition"};
   }
+  request.operation = operation->operation;
   if (fields.count != 2 + operation->operands + operation->flags) {
     return {"error: wrong number of fields"};
   }
   for (std::size_t i = 0; i < operation->operands; ++i) {
     request.operands[i] = fields[2 + i];
     if (request.operands[i].size() > ShortText::Capacity) {
+      static_assert(ShortText::Capacity == 255, "the error text names the capacity");
       return {"error: operand longer than 255 characters"};
     }
   }
@@ -110,6 +112,7 @@ inline Request ReadRequest(const Fields& fields, std::optional<bool> limbEdition
 
 inline constexpr std::size_t MaxLine = 4096;
 inline constexpr std::string_view LineTooLong = "error: line longer than 4096 characters";
+static_assert(MaxLine == 4096, "LineTooLong names MaxLine");
 inline constexpr std::size_t BlockSize = 1 << 16;
 
 // Says on standard error that `program` cannot go on, and why, and ends it

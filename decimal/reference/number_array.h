@@ -35,7 +35,7 @@ template <>
 struct ElementLayout<Edition::Digit> {
   using Element = std::uint8_t;
   static constexpr std::size_t DigitsPerElement = 1;
-  static constexpr std::size_t Count = 255;
+  static constexpr std::size_t Count = ShortText::Capacity;
 };
 
 // Elements hold nothing until written (no clearing on every call): each
@@ -47,7 +47,7 @@ class NumberArray {
   static constexpr std::size_t DigitsPerElement = ElementLayout<E>::DigitsPerElement;
   static constexpr int Base = DigitsPerElement == 4 ? 10000 : 10;
   // Index of the least significant element and of the most significant one.
-  static constexpr std::size_t Units = 255;
+  static constexpr std::size_t Units = ShortText::Capacity;
   static constexpr std::size_t Lowest = Units + 1 - ElementLayout<E>::Count;
 
   Element& operator[](std::size_t index) {

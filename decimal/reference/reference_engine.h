@@ -8,7 +8,7 @@
 // the factorial multiplies factor by factor with TIMES; the square root is
 // the long-hand digit-pair method over DIVIDE, TIMES, MINUS and PLUS. Built
 // into the tests, the benchmarks and the probe, never into the programs.
-// Included by reference.cpp.
+// Included by reference.cpp beside it.
 
 #include <cassert>
 #include <charconv>

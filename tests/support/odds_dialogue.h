@@ -53,9 +53,9 @@ inline std::string Padded(std::string_view text) { return LineRows(text).front()
 // One run of an odds program on a script of typed keys.
 struct OddsSession {
   // The exit status, or -1 when the program wanted more keys than typed.
-  int Run(const odds::Edition& edition) {
+  int Run(const odds::Variant& variant) {
     try {
-      odds::RunOdds(console, edition);
+      odds::RunOdds(console, variant);
     } catch (const console::ProgramExit& exit) {
       return exit.status;
     } catch (const console::ScriptExhausted&) {
@@ -101,18 +101,18 @@ inline std::vector<std::string> ResultRows(int objects, int items, std::string_v
 // Runs one cycle of n picking k, answered "n", and expects its results on
 // the screen from row 9, under the two empty rows the results screen opens
 // with.
-inline void ExpectOneCycle(OddsSession& session, const odds::Edition& edition, int objects,
+inline void ExpectOneCycle(OddsSession& session, const odds::Variant& variant, int objects,
                            int items, std::string_view guessWording, std::string_view count,
                            std::string_view percentage) {
   session.terminal.Type(std::to_string(objects) + "\r" + std::to_string(items) + "\rn\r");
-  EXPECT_EQ(session.Run(edition), 0);
+  EXPECT_EQ(session.Run(variant), 0);
   EXPECT_EQ(session.Row(7), Padded(""));
   EXPECT_EQ(session.Row(8), Padded(""));
   session.ExpectRows(9, ResultRows(objects, items, guessWording, count, percentage));
 }
 
-// The dialogue tests of odds/dialogue_test.cpp, which each edition's test
-// program instantiates with its Edition.
-class SharedDialogueTest : public ::testing::TestWithParam<const odds::Edition*> {};
+// The dialogue tests of odds/dialogue_test.cpp, which each variant's test
+// program instantiates with its Variant.
+class SharedDialogueTest : public ::testing::TestWithParam<const odds::Variant*> {};
 
 }  // namespace testing_support
