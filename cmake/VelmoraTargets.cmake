@@ -3,14 +3,27 @@
 # settings in one way.
 
 # velmora_settings(<target>): C++20 for the target and whoever links it;
-# warnings, and errors for them when VELMORA_WERROR is on, for its own
+# warnings, and errors for them when VELMORA_WERROR is on, the source file
+# names relative to the source root and the hardening flags, for its own
 # sources only (PRIVATE, so no consumer inherits them;
 # --compile-no-warning-as-error still turns the errors off).
 function(velmora_settings target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF
                                              COMPILE_WARNING_AS_ERROR ${VELMORA_WERROR})
-  target_compile_options(${target} PRIVATE ${VELMORA_WARNING_FLAGS})
+  target_compile_options(${target} PRIVATE ${VELMORA_WARNING_FLAGS} ${VELMORA_PATH_FLAGS}
+                                           ${VELMORA_HARDENING_COMPILE_OPTIONS})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    target_link_options(${target} PRIVATE ${VELMORA_HARDENING_LINK_OPTIONS})
+    if(VELMORA_HARDENING_PIE)
+      set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    endif()
+  elseif(VELMORA_HARDENING_PIE)
+    # The libraries go only into the project's programs: code for an
+    # executable, not -fPIC, whose interposable functions would cost inlining.
+    target_compile_options(${target} PRIVATE ${CMAKE_CXX_COMPILE_OPTIONS_PIE})
+  endif()
 endfunction()
 
 # velmora_library(<target> ALIAS <part>::<name> [INTERFACE] <sources>...):

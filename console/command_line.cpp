@@ -1,22 +1,81 @@
 #include "console/command_line.h"
 
+#include <getopt.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace console {
 
 namespace {
 
-constexpr std::string_view HelpOption = "--help";
-constexpr std::string_view VersionOption = "--version";
+// The options every program has, after the program's own in --help. Their
+// codes for getopt_long lie above any character, so that they never meet a
+// short option's letter.
+constexpr ProgramOption HelpOption{"help", 0, "", "display this help and exit"};
+constexpr ProgramOption VersionOption{"version", 0, "", "output version information and exit"};
+constexpr int HelpCode = 0x100;
+constexpr int VersionCode = 0x101;
+// A program's own option number i has the code of its letter, or this plus i.
+constexpr int FirstOwnCode = 0x200;
 
-// Whether `argument` names `option` in full or by an abbreviation of at
-// least one letter; the two options share no first letter, so every
-// abbreviation is unambiguous.
-bool Names(std::string_view argument, std::string_view option) {
-  return argument.size() > 2 && option.starts_with(argument);
+int CodeOf(const ProgramAbout& about, std::size_t index) {
+  char letter = about.options[index].letter;
+  return letter != 0 ? static_cast<unsigned char>(letter) : FirstOwnCode + static_cast<int>(index);
 }
+
+// The program's own option with this code, if any.
+std::optional<std::size_t> OwnOption(const ProgramAbout& about, int code) {
+  for (std::size_t index = 0; index < about.options.size(); ++index) {
+    if (CodeOf(about, index) == code) return index;
+  }
+  return std::nullopt;
+}
+
+// The table getopt_long reads, and its string of short options: ':' first,
+// so that a missing value is told from an unknown option.
+struct OptionTable {
+  std::vector<option> longOptions;
+  std::string shortOptions = ":";
+
+  explicit OptionTable(const ProgramAbout& about) {
+    longOptions.push_back({HelpOption.name, no_argument, nullptr, HelpCode});
+    longOptions.push_back({VersionOption.name, no_argument, nullptr, VersionCode});
+    for (std::size_t index = 0; index < about.options.size(); ++index) {
+      const ProgramOption& own = about.options[index];
+      int takes = own.value.empty() ? no_argument : required_argument;
+      longOptions.push_back({own.name, takes, nullptr, CodeOf(about, index)});
+      if (own.letter != 0) {
+        shortOptions.push_back(own.letter);
+        if (takes == required_argument) shortOptions.push_back(':');
+      }
+    }
+    longOptions.push_back({nullptr, 0, nullptr, 0});
+  }
+
+  // The long name of the option with this code.
+  std::string_view NameOf(int code) const {
+    auto found = std::find_if(longOptions.begin(), longOptions.end(),
+                              [code](const option& entry) { return entry.val == code; });
+    return found != longOptions.end() && found->name != nullptr ? found->name : "";
+  }
+
+  // The long names that `given` ("--vers", "--le=3") abbreviates.
+  std::vector<std::string_view> Abbreviated(std::string_view given) const {
+    if (given.starts_with("--")) given.remove_prefix(2);
+    given = given.substr(0, given.find('='));
+    std::vector<std::string_view> names;
+    for (const option& entry : longOptions) {
+      if (entry.name != nullptr && std::string_view(entry.name).starts_with(given)) {
+        names.push_back(entry.name);
+      }
+    }
+    return names;
+  }
+};
 
 // An argument as the refusal shows it: control characters as \xNN, so that
 // the line stays one line and sends nothing to the terminal.
@@ -36,6 +95,7 @@ std::string Shown(std::string_view argument) {
   return shown;
 }
 
+// The refusal of `what`, in one line with the way to the help.
 CommandLineAnswer Refusal(const ProgramAbout& about, std::string_view what) {
   CommandLineAnswer answer;
   answer.run = false;
@@ -45,7 +105,58 @@ CommandLineAnswer Refusal(const ProgramAbout& about, std::string_view what) {
   return answer;
 }
 
+// A text as a refusal quotes it: 'text', its control characters shown.
+std::string Quoted(std::string_view text) {
+  std::string quoted = "'";
+  return quoted.append(Shown(text)).append("'");
+}
+
+// What getopt_long refused, in the words it would print itself: `code` is
+// what it returned ('?' or ':'), `last` the argument it read last.
+// (Built by appending: GCC 12 at -O3 warns wrongly about inserting a
+// literal in front of a temporary string.)
+std::string Refused(const OptionTable& table, const ProgramAbout& about, int code,
+                    std::string_view last) {
+  std::string letter = Quoted(std::string(1, static_cast<char>(optopt)));
+  std::string named = "option '--";
+  named.append(table.NameOf(optopt)).append("'");
+  std::string said;
+  if (code == ':') {
+    if (last.starts_with("--")) return named.append(" requires an argument");
+    return said.append("option requires an argument -- ").append(letter);
+  }
+  // A known option refused: a long one given a value it does not take.
+  if (optopt == HelpCode || optopt == VersionCode || OwnOption(about, optopt)) {
+    return named.append(" doesn't allow an argument");
+  }
+  if (optopt != 0) return said.append("invalid option -- ").append(letter);
+  std::vector<std::string_view> names = table.Abbreviated(last);
+  if (names.size() < 2) return said.append("unrecognized option ").append(Quoted(last));
+  said.append("option ").append(Quoted(last)).append(" is ambiguous; possibilities:");
+  for (std::string_view name : names) said.append(" '--").append(name).append("'");
+  return said;
+}
+
+// One line of the options in --help: "  -l, --level=N  what it does".
+std::string OptionLine(const ProgramOption& entry, std::size_t width) {
+  std::string line = entry.letter != 0 ? std::string("  -") + entry.letter + ", " : "      ";
+  std::string names = std::string("--") + entry.name;
+  if (!entry.value.empty()) names.append("=").append(entry.value);
+  names.resize(std::max(width, names.size()), ' ');
+  return line.append(names).append("  ").append(entry.help).append("\n");
+}
+
 std::string Help(const ProgramAbout& about) {
+  std::vector<ProgramOption> entries(about.options.begin(), about.options.end());
+  entries.push_back(HelpOption);
+  entries.push_back(VersionOption);
+  std::size_t width = 0;
+  for (const ProgramOption& entry : entries) {
+    std::size_t length = 2 + std::strlen(entry.name);
+    if (!entry.value.empty()) length += 1 + entry.value.size();
+    width = std::max(width, length);
+  }
+
   std::string help;
   help.append("Usage: ").append(about.name).append(" [OPTION]\n");
   help.append(about.description);
@@ -53,15 +164,15 @@ std::string Help(const ProgramAbout& about) {
       "\n"
       "It needs a terminal of at least 80 columns and 25 rows.\n"
       "\n"
-      "Options:\n"
-      "      --help     display this help and exit\n"
-      "      --version  output version information and exit\n"
+      "Options:\n");
+  for (const ProgramOption& entry : entries) help.append(OptionLine(entry, width));
+  help.append(
       "\n"
       "Exit status: 0 at a normal end, 1 if the terminal cannot be used, 2 if an\n"
       "argument is refused, the code of a run-time error report after a stop, and\n"
       "128+N after signal N.\n");
-  help.append("Keys, files and run-time error codes: see the manual page ");
-  help.append(about.name).append("(1).\n");
+  help.append("Keys, files and run-time error codes are in the manual: man ");
+  help.append(about.name).append("\n");
   return help;
 }
 
@@ -73,32 +184,52 @@ std::string Version(const ProgramAbout& about) {
   return version;
 }
 
+CommandLineAnswer Printed(std::string text) {
+  CommandLineAnswer answer;
+  answer.run = false;
+  answer.standardOutput = std::move(text);
+  return answer;
+}
+
 }  // namespace
 
 std::string_view ProgramVersion() { return VELMORA_VERSION; }
 
 CommandLineAnswer ReadCommandLine(std::span<const char* const> arguments,
                                   const ProgramAbout& about) {
-  if (arguments.empty()) return {};
-  // The first argument decides, as it would with getopt: "--help --x" helps.
-  std::string_view argument = arguments.front();
-  std::string_view name = argument.substr(0, argument.find('='));
-  bool help = Names(name, HelpOption);
-  bool version = Names(name, VersionOption);
-  if ((help || version) && name.size() < argument.size()) {
-    return Refusal(about, "option '" + std::string(help ? HelpOption : VersionOption) +
-                              "' takes no value");
+  OptionTable table(about);
+  // getopt_long reorders its array (options first), never the texts: it
+  // gets a copy of the pointers, with the program's name in front.
+  std::string program(about.name);
+  std::vector<char*> argv{program.data()};
+  for (const char* argument : arguments) argv.push_back(const_cast<char*>(argument));
+  argv.push_back(nullptr);
+  int argc = static_cast<int>(argv.size() - 1);
+
+  // Refusals are worded here, not printed by getopt; optind 0 starts the C
+  // library's reading afresh, as for a new command line.
+  opterr = 0;
+  optind = 0;
+  CommandLineAnswer answer;
+  for (;;) {
+    int code = getopt_long(argc, argv.data(), table.shortOptions.c_str(), table.longOptions.data(),
+                           nullptr);
+    if (code == -1) break;
+    if (code == HelpCode) return Printed(Help(about));
+    if (code == VersionCode) return Printed(Version(about));
+    // After a long option, or a missing value, getopt has moved past the
+    // argument it refused.
+    if (code == '?' || code == ':') {
+      return Refusal(about, Refused(table, about, code, argv[optind - 1]));
+    }
+    std::size_t own = *OwnOption(about, code);
+    answer.options.push_back({own, optarg != nullptr ? optarg : ""});
   }
-  if (help || version) {
-    CommandLineAnswer answer;
-    answer.run = false;
-    answer.standardOutput = help ? Help(about) : Version(about);
-    return answer;
+  if (optind < argc) {
+    std::string said = "unexpected argument ";
+    return Refusal(about, said.append(Quoted(argv[optind])));
   }
-  if (argument.size() > 1 && argument.front() == '-') {
-    return Refusal(about, "unrecognized option '" + Shown(argument) + "'");
-  }
-  return Refusal(about, "unexpected argument '" + Shown(argument) + "'");
+  return answer;
 }
 
 std::optional<int> AnswerCommandLine(int argc, const char* const* argv,

@@ -14,22 +14,41 @@ using console::ReadCommandLine;
 
 constexpr ProgramAbout Velmora{"velmora", "A formula evaluator.\n"};
 constexpr ProgramAbout Exact{"breskol-exact", "Lottery odds, exactly.\n"};
+// A program that adds options of its own: one with a letter and a value,
+// one with neither, whose name shares a start with --version.
+constexpr console::ProgramOption CounterOptions[] = {
+    {"level", 'l', "N", "start at level N"},
+    {"verbose", 0, "", "say more"},
+};
+constexpr ProgramAbout Counter{"counter", "Counts.\n", CounterOptions};
 
 CommandLineAnswer Read(const std::vector<const char*>& arguments,
                        const ProgramAbout& about = Velmora) {
   return ReadCommandLine(arguments, about);
 }
 
-TEST(CommandLineTest, NoArgumentsStartTheProgram) {
-  CommandLineAnswer answer = Read({});
+struct StartCase {
+  std::vector<const char*> arguments;
+};
+
+class StartTest : public ::testing::TestWithParam<StartCase> {};
+
+TEST_P(StartTest, StartsTheProgramSayingNothing) {
+  CommandLineAnswer answer = Read(GetParam().arguments);
   EXPECT_TRUE(answer.run);
   EXPECT_EQ(answer.standardOutput, "");
   EXPECT_EQ(answer.standardError, "");
+  EXPECT_TRUE(answer.options.empty());
 }
+
+// "--" ends the options, and nothing follows it
+INSTANTIATE_TEST_SUITE_P(Arguments, StartTest,
+                         ::testing::Values(StartCase{{}}, StartCase{{"--"}}));
 
 struct RefusalCase {
   std::vector<const char*> arguments;
   std::string line;  // on standard error
+  const ProgramAbout* about = &Velmora;
   friend std::ostream& operator<<(std::ostream& out, const RefusalCase& refusal) {
     return out << refusal.line;
   }
@@ -38,7 +57,7 @@ struct RefusalCase {
 class RefusalTest : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(RefusalTest, SaysWhatIsWrongInOneLineAndEndsWithStatus2) {
-  CommandLineAnswer answer = Read(GetParam().arguments);
+  CommandLineAnswer answer = Read(GetParam().arguments, *GetParam().about);
   EXPECT_FALSE(answer.run);
   EXPECT_EQ(answer.status, 2);
   EXPECT_EQ(answer.standardOutput, "");
@@ -49,22 +68,81 @@ INSTANTIATE_TEST_SUITE_P(
     Arguments, RefusalTest,
     ::testing::Values(
         RefusalCase{{"--x"}, "velmora: unrecognized option '--x' (try 'velmora --help')\n"},
-        RefusalCase{{"-h"}, "velmora: unrecognized option '-h' (try 'velmora --help')\n"},
-        // "--" alone, and more letters than the option has, are no abbreviation
-        RefusalCase{{"--"}, "velmora: unrecognized option '--' (try 'velmora --help')\n"},
+        RefusalCase{{"--x=1"}, "velmora: unrecognized option '--x=1' (try 'velmora --help')\n"},
+        RefusalCase{{"-h"}, "velmora: invalid option -- 'h' (try 'velmora --help')\n"},
+        // more letters than the option has are no abbreviation, nor another case
         RefusalCase{{"--helpme"}, "velmora: unrecognized option '--helpme' (try 'velmora --help')\n"},
         RefusalCase{{"--HELP"}, "velmora: unrecognized option '--HELP' (try 'velmora --help')\n"},
         RefusalCase{{"values.txt"}, "velmora: unexpected argument 'values.txt' (try 'velmora --help')\n"},
         RefusalCase{{"-"}, "velmora: unexpected argument '-' (try 'velmora --help')\n"},
         RefusalCase{{""}, "velmora: unexpected argument '' (try 'velmora --help')\n"},
-        RefusalCase{{"--help=all"}, "velmora: option '--help' takes no value (try 'velmora --help')\n"},
-        RefusalCase{{"--vers=1"}, "velmora: option '--version' takes no value (try 'velmora --help')\n"},
-        // the first argument decides
+        // after "--" an option is an operand
+        RefusalCase{{"--", "--help"}, "velmora: unexpected argument '--help' (try 'velmora --help')\n"},
+        RefusalCase{{"--", "x"}, "velmora: unexpected argument 'x' (try 'velmora --help')\n"},
+        RefusalCase{{"--help=all"},
+                    "velmora: option '--help' doesn't allow an argument (try 'velmora --help')\n"},
+        RefusalCase{{"--vers=1"},
+                    "velmora: option '--version' doesn't allow an argument (try 'velmora --help')\n"},
+        // options are read in order, before any operand
         RefusalCase{{"--x", "--help"}, "velmora: unrecognized option '--x' (try 'velmora --help')\n"},
+        RefusalCase{{"x", "--y"}, "velmora: unrecognized option '--y' (try 'velmora --help')\n"},
         // control characters would break the line or reach the terminal
         RefusalCase{{"a\nb\x1b[2J\x7f"},
                     "velmora: unexpected argument 'a\\x0Ab\\x1B[2J\\x7F' (try 'velmora --help')\n"},
-        RefusalCase{{"--\t"}, "velmora: unrecognized option '--\\x09' (try 'velmora --help')\n"}));
+        RefusalCase{{"--\t"}, "velmora: unrecognized option '--\\x09' (try 'velmora --help')\n"},
+        RefusalCase{{"-\x1b"}, "velmora: invalid option -- '\\x1B' (try 'velmora --help')\n"},
+        // a program's own options
+        RefusalCase{{"--level"}, "counter: option '--level' requires an argument (try 'counter --help')\n",
+                    &Counter},
+        RefusalCase{{"-l"}, "counter: option requires an argument -- 'l' (try 'counter --help')\n",
+                    &Counter},
+        RefusalCase{{"--verbose=1"},
+                    "counter: option '--verbose' doesn't allow an argument (try 'counter --help')\n",
+                    &Counter},
+        RefusalCase{{"--ver"},
+                    "counter: option '--ver' is ambiguous; possibilities: '--version' '--verbose'"
+                    " (try 'counter --help')\n",
+                    &Counter},
+        RefusalCase{{"-v"}, "counter: invalid option -- 'v' (try 'counter --help')\n", &Counter},
+        RefusalCase{{"-l", "1", "2"}, "counter: unexpected argument '2' (try 'counter --help')\n",
+                    &Counter}));
+
+struct OwnOptionCase {
+  std::vector<const char*> arguments;
+  std::vector<console::GivenOption> given;
+};
+
+class OwnOptionTest : public ::testing::TestWithParam<OwnOptionCase> {};
+
+TEST_P(OwnOptionTest, StartsTheProgramWithTheOptionsInTheOrderGiven) {
+  CommandLineAnswer answer = Read(GetParam().arguments, Counter);
+  EXPECT_TRUE(answer.run) << answer.standardError;
+  EXPECT_EQ(answer.standardError, "");
+  EXPECT_EQ(answer.options, GetParam().given);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, OwnOptionTest,
+    ::testing::Values(OwnOptionCase{{"-l", "3"}, {{0, "3"}}}, OwnOptionCase{{"-l3"}, {{0, "3"}}},
+                      OwnOptionCase{{"--level=3"}, {{0, "3"}}},
+                      OwnOptionCase{{"--level", "3"}, {{0, "3"}}},
+                      OwnOptionCase{{"--lev=3"}, {{0, "3"}}},
+                      OwnOptionCase{{"--verb"}, {{1, ""}}},
+                      // a value may look like an option
+                      OwnOptionCase{{"-l", "--"}, {{0, "--"}}},
+                      OwnOptionCase{{"--verbose", "-l", "1", "-l2"}, {{1, ""}, {0, "1"}, {0, "2"}}}));
+
+TEST(CommandLineTest, AProgramsOwnOptionsAreInItsHelpBeforeTheCommonOnes) {
+  CommandLineAnswer answer = Read({"--he"}, Counter);
+  EXPECT_NE(answer.standardOutput.find("Options:\n"
+                                       "  -l, --level=N  start at level N\n"
+                                       "      --verbose  say more\n"
+                                       "      --help     display this help and exit\n"),
+            std::string::npos)
+      << answer.standardOutput;
+  EXPECT_EQ(Read({"--vers"}, Counter).standardOutput,
+            "counter (velmora) " + std::string(console::ProgramVersion()) + "\n");
+}
 
 struct OptionCase {
   std::vector<const char*> arguments;
@@ -88,10 +166,13 @@ TEST_P(OptionTest, PrintsToStandardOutputAndEndsWithStatus0) {
 
 INSTANTIATE_TEST_SUITE_P(Arguments, OptionTest,
                          ::testing::Values(OptionCase{{"--help"}, true}, OptionCase{{"--h"}, true},
-                                           OptionCase{{"--hel"}, true},
+                                           OptionCase{{"--he"}, true},
                                            OptionCase{{"--help", "--x"}, true},
+                                           // options come before operands, wherever given
+                                           OptionCase{{"x", "--help"}, true},
                                            OptionCase{{"--version"}, false},
                                            OptionCase{{"--v"}, false},
+                                           OptionCase{{"--vers"}, false},
                                            OptionCase{{"--version", "x"}, false}));
 
 TEST(CommandLineTest, HelpNamesBothOptionsTheExitStatusesAndTheManualPage) {
@@ -99,7 +180,7 @@ TEST(CommandLineTest, HelpNamesBothOptionsTheExitStatusesAndTheManualPage) {
   for (const char* part : {"Usage: breskol-exact [OPTION]\n", "\nLottery odds, exactly.\n",
                            "\n      --help     display this help and exit\n",
                            "\n      --version  output version information and exit\n",
-                           "Exit status: 0 ", "breskol-exact(1)"}) {
+                           "Exit status: 0 "}) {
     EXPECT_NE(help.find(part), std::string::npos) << part << " in\n" << help;
   }
   for (std::size_t start = 0; start < help.size();) {
@@ -107,7 +188,8 @@ TEST(CommandLineTest, HelpNamesBothOptionsTheExitStatusesAndTheManualPage) {
     EXPECT_LE(end - start, 79U) << "a line wider than a terminal: " << help.substr(start, end - start);
     start = end + 1;
   }
-  EXPECT_EQ(help.back(), '\n');
+  EXPECT_TRUE(help.ends_with("\nKeys, files and run-time error codes are in the manual: man breskol-exact\n"))
+      << help;
 }
 
 TEST(CommandLineTest, TheVersionNamesThePackageWhereTheProgramHasAnotherName) {

@@ -208,6 +208,19 @@ TEST_F(ConsoleTest, StopReportsTheLineOfTheFailingCall) {
   EXPECT_EQ(Row(1).substr(26, 5), expected);
 }
 
+// The report's file number is the file's name alone: a build in another
+// folder, or one whose file names are relative to the source root, reports
+// a stop at the same place.
+TEST(LocationTest, TheFileNumberDoesNotDependOnTheFolder) {
+  using console::Location;
+  std::uint16_t unit = Location::Here("console/console.cpp", 7).unit;
+  for (const char* path : {"./console/console.cpp", "/home/someone/velmora/console/console.cpp",
+                           "/tmp/build-2/src/console/console.cpp", "console.cpp"}) {
+    EXPECT_EQ(Location::Here(path, 7).unit, unit) << path;
+  }
+  EXPECT_NE(Location::Here("console/screen.cpp", 7).unit, unit);
+}
+
 TEST_F(ConsoleTest, TonesAreRecordedInOrderWithTheKeysReadBeforeThem) {
   terminal.Type("1");
   console.Tone(880, 20, ToneKind::Wait);

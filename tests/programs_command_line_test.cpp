@@ -107,7 +107,7 @@ TEST_P(ProgramCommandLine, VersionIsTheProjectsVersion) {
 }
 
 TEST_P(ProgramCommandLine, RefusesAnyOtherArgumentWithOneLineAndStatus2) {
-  for (const char* argument : {"--x", "values.txt"}) {
+  for (const char* argument : {"--x", "-x", "values.txt"}) {
     SCOPED_TRACE(argument);
     ProgramRun run = RunProgram(program, {argument}, directory.path());
     EXPECT_EQ(run.status, 2);
@@ -122,10 +122,15 @@ TEST_P(ProgramCommandLine, RefusesAnyOtherArgumentWithOneLineAndStatus2) {
 }
 
 TEST_P(ProgramCommandLine, WithoutArgumentsStillWantsATerminal) {
-  ProgramRun run = RunProgram(program, {}, directory.path());
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.standardOutput, "");
-  EXPECT_TRUE(run.standardError.starts_with(program + ": ")) << run.standardError;
+  // "--" only ends the options
+  for (const std::vector<std::string>& arguments : {std::vector<std::string>{},
+                                                     std::vector<std::string>{"--"}}) {
+    SCOPED_TRACE(arguments.size());
+    ProgramRun run = RunProgram(program, arguments, directory.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_TRUE(run.standardError.starts_with(program + ": ")) << run.standardError;
+  }
 }
 
 TEST_P(ProgramCommandLine, HelpThatCannotBeWrittenIsAFailure) {
