@@ -234,8 +234,11 @@ CommandLineAnswer ReadCommandLine(std::span<const char* const> arguments,
 
 std::optional<int> AnswerCommandLine(int argc, const char* const* argv,
                                      const ProgramAbout& about) {
-  std::span<const char* const> arguments;
-  if (argc > 1) arguments = std::span<const char* const>(argv + 1, static_cast<std::size_t>(argc - 1));
+  // No arguments: the program starts, and nothing is built to read them,
+  // so that memory short from the start is told by the terminal's set-up
+  // (here not even an exception could be made for it).
+  if (argc <= 1) return std::nullopt;
+  std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
   CommandLineAnswer answer = ReadCommandLine(arguments, about);
   if (answer.run) return std::nullopt;
   std::fputs(answer.standardError.c_str(), stderr);

@@ -28,8 +28,10 @@ unsigned char StoredCharacter(EditorKind kind, int key) {
                ? character
                : 0;
   }
-  if (character == 's' || character == 'S') return Square;
-  if (character == 'r' || character == 'R') return SquareRoot;
+  // ² and ½ typed or pasted as the screen shows them (a formula copied
+  // from the evaluate screen) are the keys s and r.
+  if (character == 's' || character == 'S' || character == Square) return Square;
+  if (character == 'r' || character == 'R' || character == SquareRoot) return SquareRoot;
   constexpr std::string_view formulaCharacters = "!()*+-/ABCDEFGHabcdefgh";
   return formulaCharacters.find(static_cast<char>(character)) != std::string_view::npos
              ? character
@@ -82,7 +84,7 @@ void RunEditor(Console& console, EditorKind kind, int column, int row, int limit
       text.pop_back();
       ++remaining;
     } else {
-      console.Tone(880, 15, console::ToneKind::Refusal);
+      console.RefuseKey();
     }
     DrawLengthLabel(console, labelColumn, labelRow, name, text.size());
   }

@@ -17,8 +17,9 @@ namespace velmora {
 void EditValue(console::Console& console, int column, int row, int limit, ShortText& slot,
                int labelColumn, int labelRow, unsigned char name);
 
-// EditFormula lets through "!()*+-/", "A" to "H", "a" to "h" and "RSrs",
-// and stores "s" and "S" as "²" (253), "r" and "R" as "½" (171).
+// EditFormula lets through "!()*+-/", "A" to "H", "a" to "h", "RSrs", "²"
+// and "½", and stores "s", "S" and "²" as "²" (253), "r", "R" and "½" as "½"
+// (171).
 void EditFormula(console::Console& console, int column, int row, int limit, ShortText& slot,
                  int labelColumn, int labelRow, unsigned char name);
 

@@ -17,7 +17,6 @@ constexpr console::ProgramAbout About{
 
 int main(int argc, char** argv) {
   if (auto status = console::AnswerCommandLine(argc, argv, About)) return *status;
-  auto terminal = console::OpenRealTerminal(About.name);
-  console::Console console(*terminal);
+  console::Console console(console::OpenRealTerminal(About.name));
   velmora::RunVelmora(console);
 }

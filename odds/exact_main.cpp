@@ -15,7 +15,6 @@ static_assert(decarith::FacLimit == 145, "the help text names the largest n");
 
 int main(int argc, char** argv) {
   if (auto status = console::AnswerCommandLine(argc, argv, About)) return *status;
-  auto terminal = console::OpenRealTerminal(About.name);
-  console::Console console(*terminal);
+  console::Console console(console::OpenRealTerminal(About.name));
   odds::RunOdds(console, odds::ExactVariant);
 }
