@@ -1,5 +1,6 @@
 #include "console/console.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -110,7 +111,7 @@ int Console::GetKey() {
   return press.code;
 }
 
-void Console::TypeLine() {
+void Console::TypeLine(std::size_t room) {
   pendingScanCode_ = -1;
   ShortText line;
   // Backspace takes the cursor back over a wrap to the row above.
@@ -144,19 +145,27 @@ void Console::TypeLine() {
       case key::Escape:
         while (!line.empty()) eraseLast();
         break;
-      default:
-        if (press.code >= 32 && press.code <= 255 && line.size() < TypedLineLimit) {
-          char character = static_cast<char>(press.code);
-          line.push_back(character);
-          screen_.Write(std::string_view(&character, 1));
+      default: {
+        // Tab stays in the line: the number reader takes it as a blank, and
+        // a name holds it as typed. Nothing typed is lost unheard: a full
+        // line, a control code and a character the screen cannot hold are
+        // refused aloud.
+        bool character = press.code == key::Tab || (press.code >= 32 && press.code <= 255);
+        if (!character || line.size() >= room) {
+          RefuseKey();
+          break;
         }
+        auto byte = static_cast<char>(press.code);
+        line.push_back(byte);
+        screen_.Write(std::string_view(&byte, 1));
+      }
     }
   }
 }
 
 ShortText Console::ReadLine(std::size_t capacity) {
   if (Latched()) return {};
-  if (!typedLineOpen_) TypeLine();
+  if (!typedLineOpen_) TypeLine(std::min(capacity, TypedLineLimit));
   ShortText rest = typedLine_.substr(typedPosition_);
   typedLineOpen_ = false;
   rest.truncate(capacity);
@@ -167,7 +176,7 @@ std::int32_t Console::ReadNumber() {
   if (Latched()) return 0;
   std::string_view word;
   for (;;) {
-    if (!typedLineOpen_) TypeLine();
+    if (!typedLineOpen_) TypeLine(TypedLineLimit);
     word = NextWord(typedLine_.view(), typedPosition_);
     if (!word.empty()) break;
     typedLineOpen_ = false;  // a line end is a blank too

@@ -18,6 +18,11 @@ inline constexpr int Backspace = 8;
 inline constexpr int Tab = 9;
 inline constexpr int Enter = 13;
 inline constexpr int Escape = 27;
+// A typed character the screen has no code for (a euro sign, an emoji, a
+// combining mark, the glyph of a control code) or bytes that are no text:
+// no character's code, so whatever asks for a character refuses it aloud
+// instead of losing it unheard.
+inline constexpr int Foreign = 256;
 }  // namespace key
 
 namespace scan {
@@ -35,8 +40,8 @@ inline constexpr int Insert = 82;
 inline constexpr int Delete = 83;
 }  // namespace scan
 
-// One key as the terminal delivers it: a character code 1 to 255, or code 0
-// with the scan code of a key that has no character.
+// One key as the terminal delivers it: a character code 1 to 255, code 0
+// with the scan code of a key that has no character, or key::Foreign.
 struct KeyPress {
   int code = 0;
   int scan = 0;
@@ -143,11 +148,13 @@ class Console {
   int GetKey();
 
   // Reads a line typed with echo: Backspace removes the last character, Esc
-  // all of them, keys without a character are ignored, at most 126 are
-  // taken, Enter echoes a line end. If the last line typed is not used up
-  // (a number was read from it), its rest is returned instead. The result
-  // holds at most `capacity` characters. Skipped (empty) while a code is
-  // latched.
+  // all of them, keys without a character are ignored, Enter echoes a line
+  // end. Tab is kept (it echoes as its glyph). A character past the line's
+  // room (126 characters, or `capacity` if less), another control code and
+  // key::Foreign are refused with the refused-key tone. If the last line
+  // typed is not used up (a number was read from it), its rest is returned
+  // instead. The result holds at most `capacity` characters. Skipped
+  // (empty) while a code is latched.
   ShortText ReadLine(std::size_t capacity);
 
   // Reads a number from the typed lines: skips blanks and line ends (an
@@ -163,6 +170,9 @@ class Console {
 
   // Sounds a tone; the caller waits for its duration.
   void Tone(int hertz, int milliseconds, ToneKind kind);
+  // The tone of a refused key, in typed lines and the line editors alike:
+  // 880 Hz for 15 ms.
+  void RefuseKey() { Tone(880, 15, ToneKind::Refusal); }
 
   void SetTextMode(TextMode mode) { mode_ = mode; }
   // The latched code (0 for none), which is cleared.
@@ -184,8 +194,9 @@ class Console {
  private:
   bool Latched() const { return latchedCode_ != 0; }
   KeyPress ReadKeyPress();
-  // Reads a new typed line into the input buffer.
-  void TypeLine();
+  // Reads a new typed line of at most `room` characters into the input
+  // buffer.
+  void TypeLine(std::size_t room);
 
   Terminal& terminal_;
   Screen screen_;

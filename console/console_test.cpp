@@ -3,12 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
 
 #include "console/scripted_terminal.h"
 #include "tests/support/stop_report.h"
 
 namespace {
 
+using namespace std::string_view_literals;
 using console::Console;
 using console::ProgramExit;
 using console::ScriptedTerminal;
@@ -44,10 +47,78 @@ TEST_F(ConsoleTest, ReadLineEchoesAndEditsTheLine) {
   EXPECT_EQ(console.screen().CursorRow(), 14);
 }
 
-TEST_F(ConsoleTest, ReadLineTakes126CharactersAndReturnsAtMostTheCapacity) {
-  terminal.Type(std::string(130, 'n') + "\r" + std::string(40, 'm') + "\r");
-  EXPECT_EQ(console.ReadLine(255).size(), 126u);
-  EXPECT_EQ(console.ReadLine(30), std::string(30, 'm'));
+// Typed keys, with '\0' standing for a key::Foreign (a character the screen
+// cannot hold), and what the line then holds.
+struct TypedLineCase {
+  const char* name;
+  std::string_view keys;
+  std::size_t capacity;
+  std::string_view line;
+  std::size_t refusals;  // refused-key tones
+  friend void PrintTo(const TypedLineCase& typed, std::ostream* out) { *out << typed.name; }
+};
+
+constexpr char ForeignMark = '\0';
+
+void Script(ScriptedTerminal& terminal, std::string_view keys) {
+  for (char key : keys) {
+    terminal.Key(key == ForeignMark ? console::key::Foreign : static_cast<unsigned char>(key));
+  }
+}
+
+class TypedLineTest : public ConsoleTest, public ::testing::WithParamInterface<TypedLineCase> {
+};
+
+// Nothing typed is lost unheard: every key the line does not take sounds
+// the refused-key tone, and the line holds just the keys it took.
+TEST_P(TypedLineTest, KeepsWhatItTakesAndRefusesTheRestAloud) {
+  const TypedLineCase& c = GetParam();
+  Script(terminal, c.keys);
+  EXPECT_EQ(console.ReadLine(c.capacity).view(), c.line);
+  ASSERT_EQ(terminal.Tones().size(), c.refusals);
+  for (const console::ToneRecord& tone : terminal.Tones()) {
+    EXPECT_EQ(tone, (console::ToneRecord{880, 15, ToneKind::Refusal, tone.keysReadBefore}));
+  }
+}
+
+const std::string FullLine = std::string(130, 'n') + "\r";
+const std::string FullName = std::string(40, 'm') + "\r";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TypedLineTest,
+    ::testing::Values(
+        TypedLineCase{"characters outside code page 437 amid a name",
+                      "caf\x82\0\0x\r"sv, 255, "caf\x82x", 2},
+        TypedLineCase{"a name that begins with one", "\0.txt\r"sv, 255, ".txt", 1},
+        TypedLineCase{"a name of only such characters", "\0\0\r"sv, 255, "", 2},
+        TypedLineCase{"a control code", "a\x01" "b\r", 255, "ab", 1},
+        TypedLineCase{"Tab is kept", "10\t5\r", 255, "10\t5", 0},
+        TypedLineCase{"past 126 characters", FullLine, 255, std::string_view(FullLine).substr(0, 126),
+                      4},
+        TypedLineCase{"past a smaller capacity", FullName, 30,
+                      std::string_view(FullName).substr(0, 30), 10}));
+
+TEST_F(ConsoleTest, AFullLineIsEditedStill) {
+  terminal.Type(std::string(127, 'n') + "\b" + "m\r");
+  EXPECT_EQ(console.ReadLine(255), std::string(125, 'n') + "m");
+  EXPECT_EQ(terminal.Tones().size(), 1u);
+}
+
+// A Tab is a blank between numbers, as a blank is: the second number is
+// the rest of the line.
+TEST_F(ConsoleTest, ATabSeparatesNumbers) {
+  terminal.Type("10\t5\r7\r");
+  EXPECT_EQ(console.ReadNumber(), 10);
+  console.DropRestOfLine();
+  EXPECT_EQ(console.ReadNumber(), 7);
+  EXPECT_EQ(Row(1).substr(0, 5), "10\t5 ");
+}
+
+TEST_F(ConsoleTest, ANumberLongerThanTheLineIsCutAudibly) {
+  console.SetTextMode(TextMode::Latched);
+  terminal.Type(std::string(199, '0') + "7\r");
+  EXPECT_EQ(console.ReadNumber(), 0);
+  EXPECT_EQ(terminal.Tones().size(), 74u) << "73 zeros and the 7 are refused";
 }
 
 TEST_F(ConsoleTest, BackspaceGoesBackOverTheWrapToTheRowAbove) {

@@ -16,6 +16,9 @@ enum RuntimeError : int {
   OutOfMemory = 203,
 };
 
+// What standard error says when memory runs out.
+inline constexpr const char* OutOfMemoryReason = "out of memory";
+
 // The code for a failed file operation, from the errno it left.
 RuntimeError ErrorFromErrno(int errnoValue, RuntimeError otherwise);
 

@@ -10,6 +10,16 @@ namespace console {
 namespace {
 
 constexpr std::uint8_t EscapeByte = 0x1B;
+// The 8-bit control sequence introducer, as a character and as the byte a
+// single-byte locale may have it as.
+constexpr char32_t ControlSequenceIntroducer = 0x9B;
+constexpr std::uint8_t ControlSequenceByte = 0x9B;
+// Esc [ M opens an X10 mouse report: a button and a column and a row, each a
+// byte of 32 and above.
+constexpr std::uint8_t MouseReportFinal = 'M';
+constexpr int MouseReportBytes = 3;
+
+constexpr KeyPress ForeignKey{key::Foreign, 0};
 
 constexpr KeyPress Extended(int scanCode) { return KeyPress{0, scanCode}; }
 
@@ -73,7 +83,7 @@ std::optional<KeyPress> KeyOfCharacter(char32_t character) {
   // act as that control key.
   std::optional<std::uint8_t> byte = Cp437Byte(character);
   if (byte && *byte >= 128) return KeyPress{*byte, 0};
-  return std::nullopt;
+  return ForeignKey;
 }
 
 std::optional<KeyPress> AltKeyOfLetter(char letter) {
@@ -115,10 +125,12 @@ std::optional<KeyTime> KeyDecoder::Deadline() const {
 }
 
 // Bytes held back when nothing more came: a lone Esc is the Esc key, and
-// Esc O alone is Alt and the letter O; anything else was cut short.
+// Esc O alone is Alt and the letter O; a character cut short is no text;
+// anything else was a sequence cut short.
 void KeyDecoder::Settle(std::vector<KeyPress>& keys) {
   if (state_ == State::Escape) keys.push_back(KeyPress{key::Escape, 0});
   if (state_ == State::SingleShift && sequenceLength_ == 2) keys.push_back(*AltKeyOfLetter('O'));
+  if (state_ == State::Utf8) keys.push_back(ForeignKey);
   state_ = State::Text;
 }
 
@@ -146,6 +158,9 @@ void KeyDecoder::Take(std::uint8_t byte, std::vector<KeyPress>& keys) {
       if (sequenceLength_ == 2 && byte == '[') {  // the Linux console's F1 to F5
         AddToSequence(byte);
         state_ = State::LinuxFunctionKey;
+      } else if (sequenceLength_ == 2 && byte == MouseReportFinal) {
+        reportBytesLeft_ = MouseReportBytes;
+        state_ = State::MouseReport;
       } else if (InRange(byte, 0x20, 0x3F)) {  // parameters and intermediates
         AddToSequence(byte);
       } else {
@@ -162,8 +177,17 @@ void KeyDecoder::Take(std::uint8_t byte, std::vector<KeyPress>& keys) {
         EndSequence(byte, keys);
       }
       return;
+    case State::MouseReport:
+      // A control code is no part of a report: it was cut short.
+      if (byte < 0x20) {
+        DropAndRetake(byte, keys);
+      } else if (--reportBytesLeft_ == 0) {
+        state_ = State::Text;
+      }
+      return;
     case State::Utf8:
       if (!InRange(byte, lowestNext_, highestNext_)) {
+        keys.push_back(ForeignKey);  // the character cut short
         DropAndRetake(byte, keys);
         return;
       }
@@ -171,8 +195,8 @@ void KeyDecoder::Take(std::uint8_t byte, std::vector<KeyPress>& keys) {
       lowestNext_ = 0x80;
       highestNext_ = 0xBF;
       if (--continuationsLeft_ == 0) {
-        AddKeyOfCharacter(character_, keys);
         state_ = State::Text;
+        TakeCharacter(character_, keys);
       }
       return;
   }
@@ -188,8 +212,14 @@ void KeyDecoder::TakeText(std::uint8_t byte, std::vector<KeyPress>& keys) {
     return;
   }
   if (!text_.utf8) {
-    // A byte the locale has no character for is 0 there, which has no key.
-    AddKeyOfCharacter(text_.upperHalf[byte - 0x80], keys);
+    char32_t character = text_.upperHalf[byte - 0x80];
+    // A locale without a character of its own at 0x9B has the 8-bit CSI there.
+    if (character == 0 && byte == ControlSequenceByte) character = ControlSequenceIntroducer;
+    if (character == 0) {
+      keys.push_back(ForeignKey);  // no character in this locale
+    } else {
+      TakeCharacter(character, keys);
+    }
     return;
   }
   // A lead byte, and the range its first continuation byte must lie in:
@@ -210,9 +240,19 @@ void KeyDecoder::TakeText(std::uint8_t byte, std::vector<KeyPress>& keys) {
     if (byte == 0xF0) lowestNext_ = 0x90;
     if (byte == 0xF4) highestNext_ = 0x8F;
   } else {
-    return;  // a continuation byte on its own, or no UTF-8 byte at all
+    keys.push_back(ForeignKey);  // a continuation byte on its own, or no UTF-8 byte at all
+    return;
   }
   state_ = State::Utf8;
+}
+
+// A whole character of the text: its key, or the start of a control sequence.
+void KeyDecoder::TakeCharacter(char32_t character, std::vector<KeyPress>& keys) {
+  if (character == ControlSequenceIntroducer) {
+    StartSequence('[', State::ControlSequence);  // looked up as Esc [ would be
+    return;
+  }
+  AddKeyOfCharacter(character, keys);
 }
 
 void KeyDecoder::StartSequence(std::uint8_t introducer, State state) {

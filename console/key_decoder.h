@@ -47,17 +47,23 @@ struct KeySequence {
 // - Text in the locale's encoding gives its code page 437 codes (é 130);
 //   CR and LF give Enter, DEL and BS Backspace; other control codes give
 //   their own codes, as Ctrl and a letter do on the PC. A character code
-//   page 437 lacks gives nothing.
+//   page 437 lacks, and a byte that is no text in the encoding, give
+//   key::Foreign, so that it is refused aloud rather than lost.
 // - The escape sequences of cursor, editing and function keys give code 0
 //   and the key's scan code: those of the terminal's own description first,
 //   then the ones terminals commonly send (both cursor-key modes, the VT220
-//   editing keys, the Linux console's and rxvt's function keys).
+//   editing keys, the Linux console's and rxvt's function keys). The 8-bit
+//   CSI (the character U+009B, or the byte 0x9B where the locale has no
+//   other character for it) opens a control sequence as Esc [ does.
+// - An X10 mouse report, Esc [ M (or CSI M) and three bytes of 32 and
+//   above, is read whole and gives nothing: a terminal sends these when a
+//   program before this one left mouse tracking on, and its bytes are no
+//   typing.
 // - Esc followed at once by a letter is Alt and that letter: code 0 and its
 //   PC scan code (Alt+Q 16, Alt+A 30, Alt+Z 44...).
 // - An Esc that nothing follows within EscapeTimeout is the Esc key.
-// - A byte that is no text in the encoding, an unknown sequence and a
-//   sequence cut short are dropped by themselves; the bytes around them
-//   still count.
+// - An unknown sequence and a sequence cut short are dropped by themselves;
+//   the bytes around them still count.
 //
 // Any bytes at all are safe: what it holds back is bounded, and every byte
 // is looked at once.
@@ -76,12 +82,21 @@ class KeyDecoder {
   std::optional<KeyTime> Deadline() const;
 
  private:
-  enum class State { Text, Escape, ControlSequence, LinuxFunctionKey, SingleShift, Utf8 };
+  enum class State {
+    Text,
+    Escape,
+    ControlSequence,
+    LinuxFunctionKey,
+    SingleShift,
+    MouseReport,
+    Utf8
+  };
   // The longest sequence kept for looking up; a longer one is unknown.
   static constexpr std::size_t SequenceCapacity = 16;
 
   void Take(std::uint8_t byte, std::vector<KeyPress>& keys);
   void TakeText(std::uint8_t byte, std::vector<KeyPress>& keys);
+  void TakeCharacter(char32_t character, std::vector<KeyPress>& keys);
   void StartSequence(std::uint8_t introducer, State state);
   void AddToSequence(std::uint8_t byte);
   void EndSequence(std::uint8_t byte, std::vector<KeyPress>& keys);
@@ -96,6 +111,7 @@ class KeyDecoder {
   std::array<char, SequenceCapacity> sequence_{};
   std::size_t sequenceLength_ = 0;
   bool sequenceTooLong_ = false;
+  int reportBytesLeft_ = 0;  // of a mouse report
   // A UTF-8 character being put together.
   char32_t character_ = 0;
   int continuationsLeft_ = 0;
@@ -114,8 +130,8 @@ std::vector<KeyPress> DecodeKeys(KeyDecoder decoder, std::span<const TimedBytes>
                                  KeyTime end);
 
 // The PC key of a typed character: its code page 437 code, CR and LF as
-// Enter, DEL and BS as Backspace; nothing for NUL and for characters code
-// page 437 lacks.
+// Enter, DEL and BS as Backspace; key::Foreign for a character code page
+// 437 lacks or shows only as the glyph of a control code; nothing for NUL.
 std::optional<KeyPress> KeyOfCharacter(char32_t character);
 
 // The Alt key of a letter, either case: code 0 and the PC scan code.

@@ -1,10 +1,13 @@
 // libFuzzer harness for the key decoder: any bytes, cut into reads at any
 // points and arriving with any gaps between them, for any text encoding and
 // any of the terminal's own key sequences. It checks that every key is one a
-// PC keyboard gives, that nothing is held back once the Esc timeout has
-// passed, that no more keys come than bytes, that every printable character
-// outside an escape sequence gives its key, in order, and that bytes give the
-// same keys whether they come in one read or one by one within the timeout.
+// PC keyboard gives (or the refused key of a character without a code),
+// that nothing is held back once the Esc timeout has passed, that no more
+// keys come than bytes, that every printable character outside an escape
+// sequence gives its key, in order, that bytes give the same keys whether
+// they come in one read or one by one within the timeout, and that an X10
+// mouse report or a control sequence opened by the 8-bit CSI, made from
+// each read's bytes, gives no printable key.
 //
 // The input: a set-up byte (bits 0-1: UTF-8 twice, Latin-1, or a
 // single-byte locale with no characters above 127; bits 2-4: how many
@@ -37,6 +40,12 @@ using console::TextDecoding;
 using console::TimedBytes;
 
 constexpr std::uint8_t EscapeByte = 0x1B;
+// The 8-bit CSI: this byte in the single-byte locales here (Latin-1 has
+// U+009B there, the other no character), U+009B in UTF-8.
+constexpr std::uint8_t ControlSequenceByte = 0x9B;
+constexpr std::string_view Utf8ControlSequence = "\xc2\x9b";
+constexpr std::uint8_t Utf8ControlSequenceLead = 0xC2;
+constexpr int MouseReportBytes = 3;
 constexpr KeyTime Latest = std::numeric_limits<KeyTime>::max();
 
 void Require(bool holds, const char* what) {
@@ -82,7 +91,14 @@ bool KnownScanCode(int scan) {
 
 bool ValidKey(const KeyPress& key) {
   if (key.code == 0) return KnownScanCode(key.scan);
+  if (key.code == console::key::Foreign) return key.scan == 0;
   return key.code >= 1 && key.code <= 255 && key.scan == 0;
+}
+
+// A key that types a character a line or an editor would take.
+bool Printable(const KeyPress& key) {
+  return key.scan == 0 && ((key.code >= 0x20 && key.code <= 0x7E) ||
+                           (key.code >= 0x80 && key.code <= 0xFF));
 }
 
 KeyTime Later(KeyTime time, KeyTime gap) { return time > Latest - gap ? Latest : time + gap; }
@@ -97,19 +113,42 @@ struct Read {
 // loose reading of the escape grammar sees them: after an Esc, "[" or "O"
 // opens a sequence that runs to its final byte (64 to 126), and "[[" one
 // that ends with the byte after it (the Linux console's function keys); any
-// other byte after an Esc is the Esc's too. A read that comes after the Esc
-// timeout finds nothing open. Characters it does not claim may still give
-// keys.
-std::vector<int> FreePrintables(const std::vector<Read>& reads) {
-  enum class Held { Nothing, Escape, Opened, Sequence } held = Held::Nothing;
+// other byte after an Esc is the Esc's too. The 8-bit CSI opens a sequence
+// as Esc [ does, wherever it comes (in UTF-8 its lead byte is a character's
+// start whatever came before); "M" right after either opening is a mouse
+// report, which takes the next three bytes of 32 and above. A read that
+// comes after the Esc timeout finds nothing open. Characters it does not
+// claim may still give keys.
+std::vector<int> FreePrintables(const std::vector<Read>& reads, bool utf8) {
+  enum class Held { Nothing, Escape, Opened, Sequence, Report } held = Held::Nothing;
+  int reportLeft = 0;
+  bool afterLead = false;  // UTF-8: the byte before was the first of U+009B's two
   std::vector<int> printables;
   KeyTime last = 0;
   for (const Read& read : reads) {
-    if (held != Held::Nothing && read.at - last >= EscapeTimeout) held = Held::Nothing;
+    // As the decoder's deadline, which at the clock's end has come at once.
+    if ((held != Held::Nothing || afterLead) && read.at >= Later(last, EscapeTimeout)) {
+      held = Held::Nothing;
+      afterLead = false;
+    }
     last = read.at;
     for (char character : read.bytes) {
       auto byte = static_cast<std::uint8_t>(character);
       bool printable = byte >= 0x20 && byte <= 0x7E;
+      if (held == Held::Report) {
+        if (byte >= 0x20) {
+          afterLead = false;
+          if (--reportLeft == 0) held = Held::Nothing;
+          continue;
+        }
+        held = Held::Nothing;  // cut short; the control code counts by itself
+      }
+      bool opensSequence = byte == ControlSequenceByte && (!utf8 || afterLead);
+      afterLead = utf8 && byte == Utf8ControlSequenceLead;
+      if (opensSequence) {
+        held = Held::Opened;
+        continue;
+      }
       switch (held) {
         case Held::Nothing:
           if (byte == EscapeByte) held = Held::Escape;
@@ -124,6 +163,12 @@ std::vector<int> FreePrintables(const std::vector<Read>& reads) {
             held = Held::Sequence;
             break;
           }
+          if (byte == 'M') {
+            held = Held::Report;
+            reportLeft = MouseReportBytes;
+            break;
+          }
+          held = Held::Sequence;
           [[fallthrough]];
         case Held::Sequence:
           if (byte == EscapeByte) {
@@ -132,10 +177,41 @@ std::vector<int> FreePrintables(const std::vector<Read>& reads) {
             held = Held::Nothing;
           }
           break;
+        case Held::Report:
+          break;  // taken above
       }
     }
   }
   return printables;
+}
+
+// A mouse report and a control sequence opened by the 8-bit CSI, made from
+// `bytes`: a report's three bytes are 32 and above, a sequence's parameters
+// 32 to 63 and its final byte 64 to 126. Either may open with Esc [ or the
+// 8-bit CSI.
+std::string MouseReportAndEightBitSequence(std::string_view bytes, bool utf8) {
+  std::string_view introducer =
+      utf8 ? Utf8ControlSequence : std::string_view("\x9b", 1);
+  Bytes in(bytes);
+  std::uint8_t choice = in.Next();
+  std::string made = (choice & 1) != 0 ? std::string(introducer) : std::string("\x1b[");
+  made += 'M';
+  for (int index = 0; index < MouseReportBytes; ++index) {
+    std::uint8_t byte = in.Next();
+    made += static_cast<char>(byte < 0x20 ? byte + 0x20 : byte);
+  }
+  made += introducer;
+  int parameters = (choice >> 1) % 8;
+  for (int count = parameters; count > 0; --count) {
+    made += static_cast<char>(0x20 + in.Next() % 0x20);
+  }
+  auto final = static_cast<char>(0x40 + in.Next() % 0x3F);
+  made += final;
+  // At once after the CSI, "M" is a report after all and "[" opens one of
+  // the Linux console's function keys: their bytes too.
+  if (parameters == 0 && final == 'M') made += "   ";
+  if (parameters == 0 && final == '[') made += static_cast<char>(0x40 + in.Next() % 0x3F);
+  return made;
 }
 
 bool InOrderAmong(const std::vector<int>& printables, const std::vector<KeyPress>& keys) {
@@ -206,7 +282,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Require(keys.size() <= allBytes.size(), "more keys than bytes");
   for (const KeyPress& key : keys) Require(ValidKey(key), "a key no PC keyboard gives");
-  Require(InOrderAmong(FreePrintables(reads), keys), "a printable character lost");
+  Require(InOrderAmong(FreePrintables(reads, text.utf8), keys), "a printable character lost");
+
+  // A mouse report and an 8-bit control sequence made of each read's bytes
+  // give no text, and leave nothing held back.
+  for (const Read& read : reads) {
+    KeyDecoder probe = fresh;
+    std::vector<KeyPress> madeKeys;
+    probe.Feed(MouseReportAndEightBitSequence(read.bytes, text.utf8), read.at, madeKeys);
+    Require(!probe.Deadline(), "a mouse report or 8-bit sequence held back");
+    Require(madeKeys.size() <= 1, "more than one key from a mouse report and a sequence");
+    for (const KeyPress& key : madeKeys) {
+      Require(!Printable(key), "a printable key from a mouse report or an 8-bit sequence");
+    }
+  }
 
   // The same bytes in one read, and one by one within the timeout.
   KeyTime first = reads.empty() ? 0 : reads.front().at;

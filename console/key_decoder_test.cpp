@@ -10,6 +10,7 @@ namespace {
 
 KeyPress Code(int code) { return KeyPress{code, 0}; }
 KeyPress Scan(int scanCode) { return KeyPress{0, scanCode}; }
+const KeyPress Foreign = Code(key::Foreign);
 
 // Long after every byte of a case, so nothing is left held back.
 constexpr KeyTime Later = 1000;
@@ -18,7 +19,11 @@ std::string Describe(const std::vector<KeyPress>& keys) {
   std::string text;
   for (const KeyPress& press : keys) {
     if (!text.empty()) text += ' ';
-    text += press.Extended() ? "0," + std::to_string(press.scan) : std::to_string(press.code);
+    if (press == Foreign) {
+      text += "foreign";
+    } else {
+      text += press.Extended() ? "0," + std::to_string(press.scan) : std::to_string(press.code);
+    }
   }
   return "[" + text + "]";
 }
@@ -59,37 +64,43 @@ TEST(KeyDecoder, Utf8TextGivesItsCodePage437Codes) {
       {"superscript two", "²", {Code(253)}},
       {"no-break space", "\u00A0", {Code(255)}},
       {"Greek beta as sharp s", "β", {Code(225)}},
-      {"four-byte character", "😀x", {Code('x')}},
-      {"glyph of a control code", "♪", {}},
-      {"glyph of delete", "⌂", {}},
-      {"euro sign", "€", {}},
-      {"C1 control", "\u0085", {}},
+      {"four-byte character", "😀x", {Foreign, Code('x')}},
+      {"glyph of a control code", "♪", {Foreign}},
+      {"glyph of delete", "⌂", {Foreign}},
+      {"euro sign", "€", {Foreign}},
+      {"CJK character", "中", {Foreign}},
+      {"combining mark after its letter", "e\u0301", {Code('e'), Foreign}},
+      {"Arabic-Indic digit", "\u0667", {Foreign}},
+      {"full-width digit", "\uFF17", {Foreign}},
+      {"C1 control", "\u0085", {Foreign}},
   };
   ExpectKeys(cases);
 }
 
 // Whatever came with a byte that is no text, Enter included, still counts.
-TEST(KeyDecoder, DropsAByteThatIsNoUtf8AloneAndKeepsTheBytesAroundIt) {
+TEST(KeyDecoder, RefusesAByteThatIsNoUtf8AloneAndKeepsTheBytesAroundIt) {
   const BytesCase cases[] = {
-      {"byte FF", "\xff 36\r", {Code(' '), Code('3'), Code('6'), Code(13)}},
-      {"continuation byte alone", "a\x80z", {Code('a'), Code('z')}},
-      {"lead byte before a digit", "\xc3" "36", {Code('3'), Code('6')}},
-      {"lead byte before a character", "\xc3\xc3\xa9", {Code(130)}},
-      {"three-byte character cut short", "\xe2\x82x", {Code('x')}},
-      {"overlong slash", "\xc0\xaf/", {Code('/')}},
-      {"overlong three-byte form", "\xe0\x80\xaf-", {Code('-')}},
-      {"surrogate", "\xed\xa0\x80+", {Code('+')}},
-      {"beyond U+10FFFF", "\xf4\x90\x80\x80!", {Code('!')}},
-      {"byte F5", "\xf5\xa9" "5", {Code('5')}},
-      {"lead byte before Esc and a key", "\xe2\x1b[A", {Scan(72)}},
-      {"lead byte before Enter", "\xf0\x9f\r", {Code(13)}},
+      {"byte FF", "\xff 36\r", {Foreign, Code(' '), Code('3'), Code('6'), Code(13)}},
+      {"continuation byte alone", "a\x80z", {Code('a'), Foreign, Code('z')}},
+      {"lead byte before a digit", "\xc3" "36", {Foreign, Code('3'), Code('6')}},
+      {"lead byte before a character", "\xc3\xc3\xa9", {Foreign, Code(130)}},
+      {"three-byte character cut short", "\xe2\x82x", {Foreign, Code('x')}},
+      {"overlong slash", "\xc0\xaf/", {Foreign, Foreign, Code('/')}},
+      {"overlong three-byte form", "\xe0\x80\xaf-", {Foreign, Foreign, Foreign, Code('-')}},
+      {"surrogate", "\xed\xa0\x80+", {Foreign, Foreign, Foreign, Code('+')}},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80!", {Foreign, Foreign, Foreign, Foreign, Code('!')}},
+      {"byte F5", "\xf5\xa9" "5", {Foreign, Foreign, Code('5')}},
+      {"lead byte before Esc and a key", "\xe2\x1b[A", {Foreign, Scan(72)}},
+      {"lead byte before Enter", "\xf0\x9f\r", {Foreign, Code(13)}},
   };
   ExpectKeys(cases);
 }
 
 TEST(KeyDecoder, TextInASingleByteLocaleGoesByItsTable) {
   const BytesCase cLocale[] = {
-      {"UTF-8 e acute is no text", "\xc3\xa9 36\r", {Code(' '), Code('3'), Code('6'), Code(13)}},
+      {"UTF-8 e acute is no text",
+       "\xc3\xa9 36\r",
+       {Foreign, Foreign, Code(' '), Code('3'), Code('6'), Code(13)}},
       {"ASCII", "Az~\r", {Code('A'), Code('z'), Code('~'), Code(13)}},
       {"keys still decode", "\x1b[B\x1bq", {Scan(80), Scan(16)}},
   };
@@ -100,8 +111,8 @@ TEST(KeyDecoder, TextInASingleByteLocaleGoesByItsTable) {
   const BytesCase latin1Locale[] = {
       {"e acute", "\xe9", {Code(130)}},
       {"one half", "\xbd", {Code(171)}},
-      {"no code page 437 character", "\xbex", {Code('x')}},
-      {"a byte without a character", "\x85y", {Code('y')}},
+      {"no code page 437 character", "\xbex", {Foreign, Code('x')}},
+      {"a byte without a character", "\x85y", {Foreign, Code('y')}},
   };
   ExpectKeys(latin1Locale, KeyDecoder(TextDecoding::SingleByte(latin1)));
 }
@@ -166,11 +177,47 @@ TEST(KeyDecoder, DropsAnUnknownOrBrokenSequenceAloneAndKeepsTheBytesAroundIt) {
   ExpectKeys(cases);
 }
 
+// A mouse report's three bytes are a button and a position, never typing;
+// the 8-bit CSI opens a control sequence as Esc [ does, in UTF-8 as the
+// character U+009B.
+TEST(KeyDecoder, MouseReportsAndEightBitSequencesGiveNoText) {
+  const BytesCase utf8[] = {
+      {"a click, as a value's text", "\x1b[M 1.", {}},
+      {"a click on the main menu's columns", "\x1b[M 5!\x1b[M#5!", {}},
+      {"a report amid text", "a\x1b[M`!!b", {Code('a'), Code('b')}},
+      {"a report's bytes above 127 are no text", "\x1b[M\xe0\xc2\x9b" "7", {Code('7')}},
+      {"a report cut short by Enter", "\x1b[M 1\r", {Code(13)}},
+      {"a report cut short by a key", "\x1b[M \x1b[A", {Scan(72)}},
+      {"a parameter first: no report", "\x1b[2M5", {Code('5')}},
+      {"the 8-bit CSI and a number", "\xc2\x9b" "200~", {}},
+      {"the 8-bit CSI of the up key", "\xc2\x9b" "A", {Scan(72)}},
+      {"the 8-bit CSI of a VT220 key", "\xc2\x9b" "3~x", {Scan(83), Code('x')}},
+      {"a report after the 8-bit CSI", "\xc2\x9bM 1." "9", {Code('9')}},
+      {"a lone byte 9B in UTF-8 is no text", "\x9b" "2", {Foreign, Code('2')}},
+  };
+  ExpectKeys(utf8);
+
+  std::array<char32_t, 128> latin1{};
+  for (int byte = 0x80; byte < 0x100; ++byte) latin1[byte - 0x80] = static_cast<char32_t>(byte);
+  std::array<char32_t, 128> lowerDigit{};
+  lowerDigit[0x9B - 0x80] = U'¢';  // a locale with a character of its own there
+  const BytesCase singleByte[] = {
+      {"the 8-bit CSI and a number", "\x9b" "200~", {}},
+      {"the 8-bit CSI of the down key", "\x9b" "B", {Scan(80)}},
+      {"a report after the 8-bit CSI", "\x9bM\x20\x31\x2e", {}},
+  };
+  ExpectKeys(singleByte, KeyDecoder(TextDecoding::SingleByte({})));
+  ExpectKeys(singleByte, KeyDecoder(TextDecoding::SingleByte(latin1)));
+  const BytesCase ownCharacter[] = {{"the locale's own character", "\x9b" "B", {Code(155), Code('B')}}};
+  ExpectKeys(ownCharacter, KeyDecoder(TextDecoding::SingleByte(lowerDigit)));
+}
+
 // No byte, and no start of a sequence or a character, may swallow the line
 // end behind it.
 TEST(KeyDecoder, EveryByteAfterEveryStartLeavesTheEnterBehindIt) {
   for (std::string_view start : {"", "\x1b", "\x1b[", "\x1b[1", "\x1b[[", "\x1bO", "\x1bO5",
-                                 "\xc3", "\xe2", "\xe2\x82", "\xf0\x9f\x98"}) {
+                                 "\x1b[M", "\x1b[M!!", "\xc2\x9b", "\xc3", "\xe2", "\xe2\x82",
+                                 "\xf0\x9f\x98"}) {
     for (int byte = 0; byte < 256; ++byte) {
       std::string bytes(start);
       bytes += static_cast<char>(byte);
@@ -222,7 +269,10 @@ TEST(KeyDecoder, WhatWaitsForMoreIsSettledByTime) {
       {"Esc O alone is Alt+O", {{0, "\x1bO"}}, 25, {Scan(24)}},
       {"Esc [ alone is dropped", {{0, "\x1b["}, {100, "6"}}, Later, {Code('6')}},
       {"a character in two reads", {{0, "\xc3"}, {1, "\xa9"}}, Later, {Code(130)}},
-      {"a character cut short", {{0, "\xc3"}, {30, "\xa9" "7"}}, Later, {Code('7')}},
+      {"a character cut short", {{0, "\xc3"}, {30, "\xa9" "7"}}, Later,
+       {Foreign, Foreign, Code('7')}},
+      {"a mouse report in two reads", {{0, "\x1b[M "}, {2, "1."}}, Later, {}},
+      {"a mouse report cut short", {{0, "\x1b[M "}, {40, "1."}}, Later, {Code('1'), Code('.')}},
       {"two Escs", {{0, "\x1b"}, {100, "\x1b"}}, 200, {Code(27), Code(27)}},
   };
   for (const TimingCase& c : cases) {

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
@@ -57,6 +59,13 @@ void SayWhy(std::string_view programName, std::string_view reason) {
   std::exit(1);
 }
 
+// Memory ran out before there was a screen to show a stop on: the run-time
+// error all the same, told on standard error alone.
+[[noreturn]] void RefuseForMemory(std::string_view programName) {
+  SayWhy(programName, OutOfMemoryReason);
+  std::exit(OutOfMemory);
+}
+
 // ---- The terminal's size ---------------------------------------------------
 
 // What the terminal says its size is; nothing when it does not say.
@@ -82,6 +91,35 @@ TerminalSize AskToFitTheScreen(TerminalSize size) {
 }
 
 // ---- Taking the terminal ---------------------------------------------------
+
+// Address space held back while ncurses sets itself up, and given back just
+// after it: ncurses builds its table of capability names only when it is
+// first asked for a capability, and crashes when it cannot; the rest of the
+// start wants a little more. Held back, memory that is short runs out in
+// newterm, which says so.
+constexpr std::size_t StartReserveBytes = 256 * 1024;
+
+class AddressSpaceReserve {
+ public:
+  // Unusable pages still count against the program's address-space limit.
+  AddressSpaceReserve() {
+    void* start = mmap(nullptr, StartReserveBytes, PROT_NONE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    start_ = start == MAP_FAILED ? nullptr : start;
+  }
+  ~AddressSpaceReserve() { Release(); }
+  AddressSpaceReserve(const AddressSpaceReserve&) = delete;
+  AddressSpaceReserve& operator=(const AddressSpaceReserve&) = delete;
+
+  bool Held() const { return start_ != nullptr; }
+  void Release() {
+    if (start_ != nullptr) munmap(start_, StartReserveBytes);
+    start_ = nullptr;
+  }
+
+ private:
+  void* start_ = nullptr;
+};
 
 void LeaveCurses() { endwin(); }
 void RetakeCurses() { reset_prog_mode(); }
@@ -250,9 +288,16 @@ class NcursesTerminal final : public Terminal {
     {
       SignalHold hold;
       use_tioctl(TRUE);  // the size the terminal reports, not a stale LINES or COLUMNS
+      AddressSpaceReserve reserve;
+      if (!reserve.Held()) RefuseForMemory(programName_);
+      errno = 0;
       if (newterm(nullptr, stdout, stdin) == nullptr) {
+        // Memory that ran out is no fault of the terminal's. (No exception:
+        // with this little memory, throwing one may fail too.)
+        if (errno == ENOMEM) RefuseForMemory(programName_);
         Refuse(programName_, "cannot use this terminal (TERM=" + TerminalType() + ")");
       }
+      reserve.Release();
       StayOnMainScreen();
       cbreak();  // not raw: Ctrl-C, Ctrl-\ and Ctrl-Z stay signals
       noecho();
@@ -353,7 +398,7 @@ class NcursesTerminal final : public Terminal {
 
 }  // namespace
 
-std::unique_ptr<Terminal> OpenRealTerminal(std::string_view programName) {
+Terminal& OpenRealTerminal(std::string_view programName) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
     Refuse(programName, "needs a terminal: standard input and output must both be one");
   }
@@ -368,7 +413,16 @@ std::unique_ptr<Terminal> OpenRealTerminal(std::string_view programName) {
     TerminalSize now = ask ? AskToFitTheScreen(*size) : *size;
     if (!FitsTheScreen(now)) Refuse(programName, TooSmallReason(now, multiplexer, ask));
   }
-  return std::make_unique<NcursesTerminal>(programName);
+  // Not on the heap: when memory is this short, neither the terminal nor
+  // the exception that says so may find room there. Whatever of the
+  // terminal was taken is back when memory runs out.
+  static std::optional<NcursesTerminal> terminal;
+  try {
+    terminal.emplace(programName);
+  } catch (const std::bad_alloc&) {
+    RefuseForMemory(programName);
+  }
+  return *terminal;
 }
 
 }  // namespace console

@@ -43,7 +43,7 @@ class ScriptedTerminal : public Terminal {
   ScriptedTerminal& Type(std::string_view text);
   // Queues a key without a character: 0, then this scan code.
   ScriptedTerminal& Press(int scanCode);
-  // Queues one key of this code (1 to 255).
+  // Queues one key of this code (1 to 255, or key::Foreign).
   ScriptedTerminal& Key(int code);
 
   const std::vector<ToneRecord>& Tones() const { return tones_; }

@@ -28,8 +28,10 @@ unsigned char StoredCharacter(EditorKind kind, int key) {
                ? character
                : 0;
   }
-  if (character == 's' || character == 'S') return Square;
-  if (character == 'r' || character == 'R') return SquareRoot;
+  // ² and ½ typed or pasted as the screen shows them (a formula copied
+  // from the evaluate screen) are the keys s and r.
+  if (character == 's' || character == 'S' || character == Square) return Square;
+  if (character == 'r' || character == 'R' || character == SquareRoot) return SquareRoot;
   constexpr std::string_view formulaCharacters = "!()*+-/ABCDEFGHabcdefgh";
   return formulaCharacters.find(static_cast<char>(character)) != std::string_view::npos
              ? character
@@ -82,14 +84,16 @@ void RunEditor(Console& console, EditorKind kind, int column, int row, int limit
       text.pop_back();
       ++remaining;
     } else {
-      console.Tone(880, 15, console::ToneKind::Refusal);
+      console.RefuseKey();
     }
     DrawLengthLabel(console, labelColumn, labelRow, name, text.size());
   }
   slot = text;
 }
 
-// The keys "²" and "½" come as in a typed line: in UTF-8.
+// A given text is UTF-8, as typed text reaches the editor from a terminal
+// in a UTF-8 locale: "²" and "½" are the keys of their codes, and no other
+// character beyond ASCII is one the editors take.
 constexpr std::string_view SquareInUtf8 = "\xC2\xB2";
 constexpr std::string_view RootInUtf8 = "\xC2\xBD";
 
@@ -105,16 +109,21 @@ std::size_t CharacterLength(std::string_view text) {
   return length;
 }
 
+// The key a given character stands for, or 0 for none the editors take.
+int KeyOf(std::string_view character) {
+  if (character == SquareInUtf8) return Square;
+  if (character == RootInUtf8) return SquareRoot;
+  auto code = static_cast<unsigned char>(character.front());
+  return character.size() == 1 && code < 0x80 ? code : 0;
+}
+
 TypedText TakeAsTyped(EditorKind kind, std::string_view typed) {
   TypedText taken;
   std::size_t count = 0;
   while (!typed.empty()) {
     std::size_t length = CharacterLength(typed);
     std::string_view given = typed.substr(0, length);
-    int key = static_cast<unsigned char>(given.front());
-    if (kind == EditorKind::Formula && given == SquareInUtf8) key = 's';
-    if (kind == EditorKind::Formula && given == RootInUtf8) key = 'r';
-    unsigned char character = length == 1 || key < 0x80 ? StoredCharacter(kind, key) : 0;
+    unsigned char character = StoredCharacter(kind, KeyOf(given));
     if (character == 0) {
       taken.refused = given;
       return taken;

@@ -22,8 +22,9 @@ inline constexpr int EditorLength = static_cast<int>(ShortText::Capacity);
 void EditValue(console::Console& console, int column, int row, int limit, ShortText& slot,
                int labelColumn, int labelRow, unsigned char name);
 
-// EditFormula lets through "!()*+-/", "A" to "H", "a" to "h" and "RSrs",
-// and stores "s" and "S" as "²" (253), "r" and "R" as "½" (171).
+// EditFormula lets through "!()*+-/", "A" to "H", "a" to "h", "RSrs", "²"
+// and "½", and stores "s", "S" and "²" as "²" (253), "r", "R" and "½" as "½"
+// (171).
 void EditFormula(console::Console& console, int column, int row, int limit, ShortText& slot,
                  int labelColumn, int labelRow, unsigned char name);
 
@@ -40,8 +41,8 @@ struct TypedText {
 
 TypedText ValueAsTyped(std::string_view typed);
 
-// The characters "²" and "½" themselves, in UTF-8, count as the keys that
-// store them.
+// The text is read as UTF-8, as a terminal in a UTF-8 locale types it, so
+// "²" and "½" themselves count as the keys that store them.
 TypedText FormulaAsTyped(std::string_view typed);
 
 }  // namespace velmora

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/cp437.h"
 #include "console/scripted_terminal.h"
 
 namespace {
@@ -49,10 +50,11 @@ class EditorTest : public ::testing::Test {
 // What each editor stores for a typed code, or nothing for a refused one.
 std::string Stored(Editor editor, int code) {
   std::string_view accepted = editor == Editor::Value ? "+-.0123456789"
-                                                      : "!()*+-/ABCDEFGHabcdefghRSrs";
+                                                      : "!()*+-/ABCDEFGHabcdefghRSrs\xFD\xAB";
   if (accepted.find(static_cast<char>(code)) == std::string_view::npos) return "";
   if (editor == Editor::Formula && (code == 's' || code == 'S')) return "\xFD";
   if (editor == Editor::Formula && (code == 'r' || code == 'R')) return "\xAB";
+  if (code > 255) return "";
   return std::string(1, static_cast<char>(code));
 }
 
@@ -60,7 +62,7 @@ class EveryCodeTest : public ::testing::TestWithParam<Editor> {};
 
 TEST_P(EveryCodeTest, LetsThroughOnlyItsCharactersAndSoundsTheToneForTheRest) {
   int acceptedCount = 0;
-  for (int code = 1; code <= 255; ++code) {
+  for (int code = 1; code <= console::key::Foreign; ++code) {
     if (code == console::key::Enter || code == console::key::Escape ||
         code == console::key::Backspace) {
       continue;
@@ -85,7 +87,7 @@ TEST_P(EveryCodeTest, LetsThroughOnlyItsCharactersAndSoundsTheToneForTheRest) {
       EXPECT_TRUE(keys.Tones().empty());
     }
   }
-  EXPECT_EQ(acceptedCount, GetParam() == Editor::Value ? 13 : 27);
+  EXPECT_EQ(acceptedCount, GetParam() == Editor::Value ? 13 : 29);
 }
 
 velmora::TypedText AsTyped(Editor editor, std::string_view given) {
@@ -98,16 +100,22 @@ velmora::TypedText AsTyped(Editor editor, std::string_view given) {
 TEST_P(EveryCodeTest, AGivenTextIsTakenAsTheEditorTakesItsKeys) {
   for (int code = 1; code <= 255; ++code) {
     SCOPED_TRACE("code " + std::to_string(code));
-    const std::string given = "+" + std::string(1, static_cast<char>(code)) + "+";
+    // Given texts are UTF-8: a code beyond ASCII comes as its glyph.
+    std::string character(1, static_cast<char>(code));
+    if (code >= 0x80) {
+      character.clear();
+      console::AppendGlyphsInUtf8(character, std::string(1, static_cast<char>(code)));
+    }
+    const std::string given = "+" + character + "+";
     if (code == console::key::Enter || code == console::key::Escape ||
         code == console::key::Backspace) {
-      EXPECT_EQ(AsTyped(GetParam(), given).refused, given.substr(1, 1));
+      EXPECT_EQ(AsTyped(GetParam(), given).refused, character);
       continue;
     }
     ScriptedTerminal keys;
     console::Console fresh{keys};
     ShortText edited = "old";
-    keys.Type(given).Type("\r");
+    keys.Type("+").Key(code).Type("+\r");
     EditAt14(fresh, GetParam(), edited, 'A');
     velmora::TypedText typed = AsTyped(GetParam(), given);
     if (keys.Tones().empty() && keys.KeysLeft() == 0) {
@@ -115,7 +123,7 @@ TEST_P(EveryCodeTest, AGivenTextIsTakenAsTheEditorTakesItsKeys) {
       EXPECT_EQ(typed.text, edited);
     } else {
       EXPECT_FALSE(typed.Accepted());
-      EXPECT_EQ(typed.refused, given.substr(1, 1));
+      EXPECT_EQ(typed.refused, character);
     }
   }
 }
@@ -221,6 +229,16 @@ TEST_F(EditorTest, TheFormulaEditorStoresSAsSquareAndRAsSquareRoot) {
   Edit(Editor::Formula);
   EXPECT_EQ(slot, "\xFD\xFD\xAB\xAB" "aA(h)");
   EXPECT_EQ(Row(14).substr(0, 10), "\xFD\xFD\xAB\xAB" "aA(h) ");
+}
+
+// A formula copied from the evaluate screen's INFIX= line is pasted back
+// as it shows: ½ and ² are the keys r and s.
+TEST_F(EditorTest, TheFormulaEditorTakesSquareAndRootAsTheScreenShowsThem) {
+  terminal.Key(171).Type("(A+B)").Key(253).Type("/C").Key(253).Type("\r");
+  Edit(Editor::Formula);
+  EXPECT_EQ(slot, "\xAB(A+B)\xFD/C\xFD");
+  EXPECT_EQ(Row(14).substr(0, 10), "\xAB(A+B)\xFD/C\xFD");
+  EXPECT_TRUE(terminal.Tones().empty());
 }
 
 TEST_F(EditorTest, AKeyWithoutACharacterIsRefusedThenTakenAsItsScanCode) {

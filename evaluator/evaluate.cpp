@@ -21,9 +21,12 @@ namespace {
 
 constexpr int DialogueColour = colour::Yellow;
 constexpr int FormulaQuestionRow = 8;
-constexpr int LogFailureRow = 22;
 constexpr int SaveQuestionRow = 23;
 constexpr int MoreQuestionRow = 24;
+// Below both questions: no line of a result ever stands there, for the
+// result's last line end leaves the cursor on a blank row, the screen
+// scrolling first when that would be below the bottom row.
+constexpr int LogFailureRow = console::ScreenRows;
 constexpr std::string_view LogLineEnd = "\r\n";  // as every text file of the program
 
 bool IsYesOrNo(int key) { return key == 'Y' || key == 'y' || key == 'N' || key == 'n'; }

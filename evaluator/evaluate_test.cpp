@@ -95,6 +95,8 @@ class EvaluateCommandTest : public ::testing::Test {
 
 TEST_F(EvaluateCommandTest, RightAfterStartFormulaOneIsQuestionMarks) {
   terminal.Type("51yn6");
+  // A run of its own: the fixture's start lets its results log go.
+  state.ResultsLogLock = velmora::HeldDescriptor();
   try {
     velmora::RunVelmora(console);
   } catch (const console::ProgramExit& exit) {
@@ -343,14 +345,14 @@ TEST_P(UnwritableLogTest, IsReportedAndTheDialogueGoesOn) {
   Evaluate("1yy1nn");
 
   const console::Screen& screen = ScreenAt(2);  // at the question after the failure
-  EXPECT_EQ(screen.Row(22), Padded(LogFailure));
-  EXPECT_EQ(screen.At(1, 22).attribute, 14);
   EXPECT_EQ(screen.Row(23), Padded(SaveQuestion));
   EXPECT_EQ(screen.Row(24), Padded(MoreQuestion));
+  EXPECT_EQ(screen.Row(25), Padded(LogFailure));
+  EXPECT_EQ(screen.At(1, 25).attribute, 14);
   std::vector<ToneRecord> tones = QuestionTones(6);
   tones.insert(tones.begin() + 2, ToneRecord{370, 2000, ToneKind::Refusal, 2});
   EXPECT_EQ(terminal.Tones(), tones);
-  EXPECT_EQ(ScreenAt(4).Row(22), Padded("")) << "the next formula starts on a cleared screen";
+  EXPECT_EQ(ScreenAt(4).Row(25), Padded("")) << "the next formula starts on a cleared screen";
   EXPECT_EQ(state.Variables[0], "2");
   EXPECT_EQ(state.Formulas[0], "A+B");
   if (GetParam() == BrokenLog::ReadOnly) {
@@ -383,8 +385,25 @@ TEST_F(EvaluateCommandTest, ARecordCutShortIsTakenBack) {
   std::signal(SIGXFSZ, previousHandler);
 
   EXPECT_EQ(ReadBytes("velmora.out"), record);
-  EXPECT_EQ(ScreenAt(2).Row(22), Padded(""));
-  EXPECT_EQ(ScreenAt(5).Row(22), Padded(LogFailure));
+  EXPECT_EQ(ScreenAt(2).Row(25), Padded(""));
+  EXPECT_EQ(ScreenAt(5).Row(25), Padded(LogFailure));
+}
+
+// The stages of a formula of 255 characters fill rows 9 to 23, its value
+// on row 22: the message of a log that cannot be written leaves all of
+// what the questions leave.
+TEST_F(EvaluateCommandTest, TheLogsFailureCoversNoLineOfTheResult) {
+  ASSERT_EQ(chmod("velmora.out", 0444), 0);
+  state.Variables[0] = "1";
+  std::string formula = "A";
+  for (int operand = 1; operand < 128; ++operand) formula += "+A";
+  state.Formulas[0] = std::string_view(formula);
+  Evaluate("1yn");
+  const console::Screen& asked = ScreenAt(1);  // at the save question
+  const console::Screen& after = ScreenAt(2);  // at the next question, after the failure
+  ASSERT_EQ(asked.Row(22), Padded("RPN EVALUATION=128"));
+  EXPECT_EQ(Rows(after, 1, 23), Rows(asked, 1, 23));
+  EXPECT_EQ(after.Row(25), Padded(LogFailure));
 }
 
 }  // namespace

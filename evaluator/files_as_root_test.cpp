@@ -182,8 +182,8 @@ TEST_F(PlantedLinkTest, RefusesAnAppend) {
     state.Variables[0] = "2";
     terminal.Type("1yn");
     velmora::EvaluateFormulas(console, state);
-    std::string row = terminal.ScreensAtKeys().at(2).Row(22);
-    std::fprintf(stderr, "row 22: %s\n", row.c_str());
+    std::string row = terminal.ScreensAtKeys().at(2).Row(25);
+    std::fprintf(stderr, "row 25: %s\n", row.c_str());
     return row.rfind("RESULTS LOG velmora.out CANNOT BE WRITTEN!", 0) == 0 ? 0 : 1;
   });
   EXPECT_EQ(refused, 0);

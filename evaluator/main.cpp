@@ -21,13 +21,16 @@ constexpr console::ProgramAbout About{
 // velmora runs without a screen, and neither the terminal nor the results
 // log is touched.
 int main(int argc, char** argv) {
-  console::CommandLineAnswer answer =
-      console::ReadCommandLine(console::ArgumentsOf(argc, argv), About);
-  if (!answer.run) return console::PrintAnswer(answer, About);
-  if (!answer.options.empty() || !answer.operands.empty()) {
-    return velmora::RunFromCommandLine(answer, About);
+  // No arguments: nothing is built to read them, so that memory short from
+  // the start is told by the terminal's set-up.
+  if (argc > 1) {
+    console::CommandLineAnswer answer =
+        console::ReadCommandLine(console::ArgumentsOf(argc, argv), About);
+    if (!answer.run) return console::PrintAnswer(answer, About);
+    if (!answer.options.empty() || !answer.operands.empty()) {
+      return velmora::RunFromCommandLine(answer, About);
+    }
   }
-  auto terminal = console::OpenRealTerminal(About.name);
-  console::Console console(*terminal);
+  console::Console console(console::OpenRealTerminal(About.name));
   velmora::RunVelmora(console);
 }

@@ -240,6 +240,8 @@ TEST_F(MenuTest, PageUpLeavesTheVariableMenu) {
 
 TEST_F(MenuTest, LeavingAMenuGoesBackToTheMainMenuAndItsTone) {
   terminal.Type("1").Type("a7\r").Type("i").Type("6");
+  // A run of its own: the fixture's start lets its results log go.
+  state.ResultsLogLock = velmora::HeldDescriptor();
   try {
     velmora::RunVelmora(console);
   } catch (const console::ProgramExit& exit) {

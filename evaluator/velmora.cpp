@@ -5,8 +5,11 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "evaluator/file_lock.h"
 #include "evaluator/load_save.h"
 #include "evaluator/safe_files.h"
 #include "evaluator/screen_style.h"
@@ -17,24 +20,36 @@ using console::Console;
 
 namespace {
 
+// Who holds the results log: another velmora, as a rule.
+std::string HolderOf(int descriptor) {
+  std::optional<pid_t> holder = FlockHolder(descriptor);
+  if (!holder) return "another program";
+  std::string pid = "(pid " + std::to_string(*holder) + ")";
+  if (ProcessName(*holder) == std::optional<std::string>("velmora")) return "another velmora " + pid;
+  return "another program " + pid;
+}
+
 // Every run starts with an empty results log, so nothing an earlier run
 // wrote survives. A log that cannot be created stops the program before the
 // menu: the evaluate command could not keep its records. Only a regular file
-// is emptied; /dev/null stays as it is.
-void CreateEmptyResultsLog(Console& console) {
+// is emptied; /dev/null stays as it is. Another velmora running in this
+// folder holds its log locked until it ends: this one then stops before it
+// empties anything. The log stays open, and locked, for the whole run; where
+// the file system keeps no locks it is emptied as before.
+void CreateEmptyResultsLog(Console& console, ProgramState& state) {
   ResultsLogFile log = OpenResultsLog(false);
   if (log.descriptor < 0) console.Stop(log.code, log.reason);
-  if (log.regular && ::ftruncate(log.descriptor, 0) != 0) {
+  HeldDescriptor held(log.descriptor);
+  if (log.regular && LockWithoutWaiting(held.get()) == LockOutcome::HeldElsewhere) {
+    console.Stop(console::AccessDenied,
+                 std::string(ResultsLogName) + " is in use by " + HolderOf(held.get()));
+  }
+  if (log.regular && ::ftruncate(held.get(), 0) != 0) {
     int error = errno;
-    ::close(log.descriptor);
     console.Stop(console::ErrorFromErrno(error, console::DiskWriteError),
                  std::string("cannot empty ") + ResultsLogName + ": " + std::strerror(error));
   }
-  if (::close(log.descriptor) != 0) {
-    int error = errno;
-    console.Stop(console::ErrorFromErrno(error, console::DiskWriteError),
-                 std::string("cannot close ") + ResultsLogName + ": " + std::strerror(error));
-  }
+  state.ResultsLogLock = std::move(held);
 }
 
 }  // namespace
@@ -45,7 +60,7 @@ void StartUp(Console& console, ProgramState& state) {
     state.Formulas[state.CharIndex - 1] = StartFormula;
   }
   state.MenuKey = ' ';
-  CreateEmptyResultsLog(console);
+  CreateEmptyResultsLog(console, state);
 }
 
 void ShowMainMenu(Console& console) {
@@ -86,7 +101,7 @@ void RunVelmora(Console& console) {
       state.MenuKey = ' ';
     }
   } catch (const std::bad_alloc&) {
-    console.Stop(console::OutOfMemory);
+    console.Stop(console::OutOfMemory, console::OutOfMemoryReason);
   }
 }
 

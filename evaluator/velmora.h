@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "evaluator/file_lock.h"
 #include "evaluator/text_stack.h"
 #include "text/short_text.h"
 
@@ -36,6 +37,9 @@ struct ProgramState {
   std::array<ShortText, FormulaCount> Formulas;
   unsigned char MenuKey = ' ';  // the name of the item being edited
   std::uint8_t MenuChoice = 0;
+  // velmora.out as start-up emptied it, open and locked for the whole run,
+  // so that another velmora in this folder leaves it alone.
+  HeldDescriptor ResultsLogLock;
 };
 
 // Runs velmora on the console: start-up, then the main menu's key loop

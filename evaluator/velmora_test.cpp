@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
 
 #include "console/scripted_terminal.h"
 #include "tests/support/main_menu_layout.h"
@@ -113,6 +115,29 @@ TEST_F(MainMenuTest, EveryRunEmptiesTheResultsLog) {
   std::ofstream("velmora.out") << "Formula #1, Formula :=A\r\n";
   terminal.Type("6");
   EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(std::filesystem::file_size("velmora.out"), 0u);
+}
+
+// A run holds its log for as long as it lasts: a second run in the folder
+// stops before it empties anything, with what a refused log gives; once
+// the first has ended, the next start empties the log as always.
+TEST_F(MainMenuTest, ALogAnotherRunHoldsIsLeftAsItIs) {
+  const std::string record = "Formula #1, Formula :=A\r\n";
+  auto first = std::make_unique<velmora::ProgramState>();
+  velmora::StartUp(console, *first);
+  std::ofstream("velmora.out", std::ios::binary) << record;
+
+  EXPECT_EQ(Run(), 5);
+  EXPECT_TRUE(testing_support::IsStopReport(Row(1), 5)) << Row(1);
+  // The holder is this test program, in the place of the other velmora.
+  EXPECT_EQ(stopReason,
+            "velmora.out is in use by another program (pid " + std::to_string(getpid()) + ")");
+  EXPECT_TRUE(terminal.Tones().empty()) << "the menu was never shown";
+  EXPECT_EQ(std::filesystem::file_size("velmora.out"), record.size());
+
+  first.reset();  // the first run ends
+  velmora::ProgramState next;
+  velmora::StartUp(console, next);
   EXPECT_EQ(std::filesystem::file_size("velmora.out"), 0u);
 }
 

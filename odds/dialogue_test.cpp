@@ -65,6 +65,7 @@ TEST_P(SharedDialogueTest, TakesTheNumbersAsTyped) {
       {"36\r6\r", 36, 6, 0},
       {"\r  \r36\r\r6\r", 36, 6, 0},       // an empty line is no input
       {"36 6\r7\r", 36, 7, 0},             // the rest of a good line is dropped
+      {"10\t5\r6\r", 10, 6, 0},           // a Tab parts numbers as a blank does
       {"abc\r36\r6\r", 36, 6, 1},          // letters: the tone and the prompt again
       {"abc 36\r6\r", 36, 6, 1},           // ...and the next word is read at once
       {"0 3\r36\r6\r", 36, 6, 1},          // a refused number's line is dropped too

@@ -33,12 +33,15 @@ int RunWithoutScreen(const console::CommandLineAnswer& answer, const console::Pr
 
 int RunOddsProgram(int argc, const char* const* argv, const console::ProgramAbout& about,
                    const Variant& variant) {
-  console::CommandLineAnswer answer =
-      console::ReadCommandLine(console::ArgumentsOf(argc, argv), about);
-  if (!answer.run) return console::PrintAnswer(answer, about);
-  if (!answer.operands.empty()) return RunWithoutScreen(answer, about, variant);
-  auto terminal = console::OpenRealTerminal(about.name);
-  console::Console console(*terminal);
+  // No arguments: nothing is built to read them, so that memory short from
+  // the start is told by the terminal's set-up.
+  if (argc > 1) {
+    console::CommandLineAnswer answer =
+        console::ReadCommandLine(console::ArgumentsOf(argc, argv), about);
+    if (!answer.run) return console::PrintAnswer(answer, about);
+    if (!answer.operands.empty()) return RunWithoutScreen(answer, about, variant);
+  }
+  console::Console console(console::OpenRealTerminal(about.name));
   RunOdds(console, variant);
 }
 

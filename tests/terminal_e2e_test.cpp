@@ -77,7 +77,8 @@ const KeyCase KeyCases[] = {
     {"e acute", nullptr, "é", "130"},
     {"one half", nullptr, "½", "171"},
     {"superscript two", nullptr, "²", "253"},
-    {"no code page 437 character", nullptr, "€x", "120"},
+    {"no code page 437 character", nullptr, "€", "256"},
+    {"an emoji", nullptr, "😀", "256"},
     {"escape at once", "Escape", nullptr, "27"},
     {"enter", "Enter", nullptr, "13"},
     {"backspace", "BSpace", nullptr, "8"},
@@ -154,11 +155,15 @@ struct OneWriteCase {
 };
 
 // What the terminal sends at once decodes as a whole: a byte that is no
-// text, or an unknown sequence, takes nothing else with it.
+// text (256, to be refused), or an unknown sequence, takes nothing else
+// with it; a mouse report and an 8-bit control sequence give nothing.
 const OneWriteCase OneWriteCases[] = {
-    {"byte FF in UTF-8", "C.UTF-8", "\xff 36\r", "32 51 54 13"},
+    {"byte FF in UTF-8", "C.UTF-8", "\xff 36\r", "256 32 51 54 13"},
     {"e acute in UTF-8", "C.UTF-8", "\xc3\xa9 36\r", "130 32 51 54 13"},
-    {"e acute in the C locale", "C", "\xc3\xa9 36\r", "32 51 54 13"},
+    {"e acute in the C locale", "C", "\xc3\xa9 36\r", "256 256 32 51 54 13"},
+    {"a mouse report", "C.UTF-8", "\x1b[M 1.5", "53"},
+    {"the 8-bit CSI in UTF-8", "C.UTF-8", "\xc2\x9b" "200~7", "55"},
+    {"the 8-bit CSI in the C locale", "C", "\x9b" "200~7", "55"},
     {"alt x amid digits", "C.UTF-8", "12\x1bx3", "49 50 0 45 51"},
     {"an unknown sequence amid digits", "C.UTF-8", "4\x1b[1;5A5\x1b[24~6", "52 53 54"},
     {"keys and text", "C.UTF-8", "\x1b[1~a\x1bOF\r", "0 71 97 0 79 13"},

@@ -29,8 +29,7 @@ constexpr std::string_view WrittenBehindTheBack =
 }  // namespace
 
 int main() {
-  auto terminal = console::OpenRealTerminal("terminal_probe");
-  console::Console console(*terminal);
+  console::Console console(console::OpenRealTerminal("terminal_probe"));
   console.ClearWindow();
   for (int byte = 0; byte < 256; ++byte) {
     if (byte == '\b' || byte == '\a' || byte == '\n' || byte == '\r') continue;

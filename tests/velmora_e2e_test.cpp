@@ -5,14 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
 
 #include "tests/support/main_menu_layout.h"
 #include "tests/support/stop_report.h"
+#include "tests/support/test_files.h"
 #include "tests/support/tmux_session.h"
 #include "tests/support/velmora_session.h"
 
@@ -21,6 +23,7 @@ namespace {
 using testing_support::ColumnOf;
 using testing_support::Describe;
 using testing_support::ProgramPath;
+using testing_support::ReadBytes;
 using testing_support::ShellRun;
 using testing_support::StopFromMainMenu;
 using testing_support::TmuxOptions;
@@ -122,6 +125,57 @@ TEST(VelmoraStart, EmptiesTheLogOfAnEarlierRun) {
   EXPECT_EQ(std::filesystem::file_size(run.directory() / "velmora.out"), 0u);
 }
 
+// Saves formula 1's evaluation to the log, from the main menu and back.
+::testing::AssertionResult SaveAnEvaluation(TmuxSession& session) {
+  if (::testing::AssertionResult asked = testing_support::StartEvaluation(session, '1'); !asked) {
+    return asked;
+  }
+  session.Type("y");
+  if (::testing::AssertionResult asked = session.WaitForText(testing_support::MoreQuestion);
+      !asked) {
+    return asked;
+  }
+  session.Type("n");
+  return testing_support::WaitForMainMenu(session);
+}
+
+// Two velmora in one folder: the second stops before it empties anything,
+// names the first, and the first's log keeps every record, those it writes
+// afterwards too. Once the first has ended, a start empties the log again.
+TEST(VelmoraStart, ASecondVelmoraInTheFolderLeavesTheFirstsLogAlone) {
+  ShellRun run;
+  const std::filesystem::path log = run.directory() / "velmora.out";
+  TmuxSession first = testing_support::StartVelmora(run.directory());
+  ASSERT_TRUE(testing_support::WaitForMainMenu(first));
+  ASSERT_TRUE(SaveAnEvaluation(first));
+  const std::string records = ReadBytes(log);
+  ASSERT_FALSE(records.empty());
+
+  run.Start(ProgramPath("velmora"));
+  ASSERT_TRUE(run.session().WaitUntil(
+      [](const TmuxSession::Rows& rows) { return rows[2] == "$"; }, "the prompt below the reason"));
+  TmuxSession::Rows screen = run.session().Screen();
+  EXPECT_TRUE(testing_support::IsStopReport(screen[0], 5)) << Describe(screen);
+  const std::string said = "velmora: velmora.out is in use by another velmora (pid ";
+  ASSERT_EQ(screen[1].substr(0, said.size()), said) << Describe(screen);
+  ASSERT_EQ(screen[1].back(), ')') << Describe(screen);
+  std::string pid = screen[1].substr(said.size(), screen[1].size() - said.size() - 1);
+  EXPECT_EQ(std::filesystem::read_symlink("/proc/" + pid + "/cwd"), run.directory())
+      << "the first velmora's pid";
+  EXPECT_TRUE(run.EndedWith(5));
+  EXPECT_EQ(ReadBytes(log), records);
+
+  ASSERT_TRUE(SaveAnEvaluation(first));
+  EXPECT_EQ(ReadBytes(log), records + records);
+  EXPECT_TRUE(StopFromMainMenu(first));
+
+  run.Start(ProgramPath("velmora"));
+  ASSERT_TRUE(run.session().WaitForText("6---STOP!"));
+  run.session().Type("6");
+  EXPECT_TRUE(run.EndedWith(0));
+  EXPECT_EQ(std::filesystem::file_size(log), 0u);
+}
+
 struct SmallTerminal {
   int columns;
   int rows;
@@ -169,6 +223,73 @@ TEST(VelmoraStart, RefusesWhenStandardInputIsNoTerminal) {
   run.session().TypeLine(ProgramPath("velmora") + " </dev/null");
   EXPECT_TRUE(run.session().WaitForText("velmora: needs a terminal"));
   EXPECT_TRUE(run.EndedWith(1));
+}
+
+// AddressSanitizer reserves far more address space than any limit that
+// leaves memory short at start.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool AddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool AddressSanitizer = true;
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+#else
+constexpr bool AddressSanitizer = false;
+#endif
+
+// Runs the program under address-space limits rising from 2000 KB by 25 KB
+// until it has started (still running after half a second) at eight limits
+// in a row; one line per limit in "results": the limit, the status and the
+// first line on standard error; "finished" at the end. Where memory ends
+// differs from build to build, so every limit is tried rather than one that
+// fails today.
+constexpr const char* MemoryScan = R"scan(program=$1
+limit=2000
+started=0
+: >results
+while [ $started -lt 8 ] && [ $limit -le 60000 ]; do
+  timeout --foreground 0.5 sh -c 'ulimit -v "$1"; exec "$2"' scan "$limit" "$program" 2>stderr
+  status=$?
+  if [ $status -eq 124 ]; then started=$((started + 1)); else started=0; fi
+  printf '%s\t%s\t%s\n' "$limit" "$status" "$(head -n 1 stderr)" >>results
+  limit=$((limit + 25))
+done
+: >finished
+)scan";
+
+// Under every limit the program either could not be loaded at all (the
+// dynamic loader gives up with 127), started, or stopped with the run-time
+// error of memory and said so: never "cannot use this terminal".
+TEST(VelmoraStart, MemoryThatRunsOutAtStartIsRuntimeError203) {
+  if (AddressSanitizer) GTEST_SKIP() << "AddressSanitizer cannot run under a small ulimit -v";
+  ShellRun run;
+  std::ofstream(run.directory() / "scan.sh") << MemoryScan;
+  run.Start("sh scan.sh " + ProgramPath("velmora"));
+  ASSERT_TRUE(run.session().WaitUntil(
+      [&](const TmuxSession::Rows&) {
+        return std::filesystem::exists(run.directory() / "finished");
+      },
+      "the end of the scan", std::chrono::seconds(120)));
+  EXPECT_TRUE(run.EndedWith(0)) << "the terminal as it was after every limit";
+  std::ifstream results(run.directory() / "results");
+  int outOfMemory = 0;
+  for (std::string line; std::getline(results, line);) {
+    SCOPED_TRACE(line);
+    std::size_t tab = line.find('\t');
+    std::size_t secondTab = line.find('\t', tab + 1);
+    ASSERT_NE(secondTab, std::string::npos);
+    int status = std::stoi(line.substr(tab + 1, secondTab - tab - 1));
+    std::string said = line.substr(secondTab + 1);
+    if (status == 203) {
+      EXPECT_EQ(said, "velmora: out of memory");
+      ++outOfMemory;
+    } else if (status != 127) {  // the dynamic loader's, before the program began
+      EXPECT_EQ(status, 124) << "neither loaded, stopped for memory nor started";
+    }
+  }
+  EXPECT_GT(outOfMemory, 0) << "no limit left memory short at start";
 }
 
 // The stop comes before the menu: the report is all the screen shows, and

@@ -76,9 +76,9 @@ TEST_F(VelmoraEvaluate, ALogThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
   session().Type("y");
   ASSERT_TRUE(session().WaitUntil(
       [](const TmuxSession::Rows& rows) {
-        return rows[21] == "RESULTS LOG velmora.out CANNOT BE WRITTEN!" && rows[23] == MoreQuestion;
+        return rows[24] == "RESULTS LOG velmora.out CANNOT BE WRITTEN!" && rows[23] == MoreQuestion;
       },
-      "the log's failure on row 22, then the more-formulas question"));
+      "the more-formulas question, and below it the log's failure on row 25"));
   EXPECT_TRUE(session().BellRang());
   session().Type("n");
   ASSERT_TRUE(WaitForMainMenu(session()));

@@ -1,7 +1,11 @@
 // velmora's keys in a real terminal: Alt and a letter, and the sequences
 // of cursor keys a terminal may send whatever its terminfo entry says, come
-// as two-code keys (0 and the PC scan code), never as Esc and text.
+// as two-code keys (0 and the PC scan code), never as Esc and text. Bytes
+// pasted or sent by the terminal reach the screens whole: ² and ½ as the
+// formula keys, characters the screen cannot hold refused aloud, mouse
+// reports and 8-bit control sequences as nothing at all.
 
+#include <filesystem>
 #include <string>
 
 #include "tests/support/tmux_session.h"
@@ -75,6 +79,59 @@ TEST_F(VelmoraStraySequences, HomeEndAndInsertInEveryFormAreTwoCodeKeysInTheForm
   EXPECT_EQ(rows.at(13), "GG½G") << Describe(rows);
   ASSERT_TRUE(CloseEditor(session(), FormulaMenu, "Enter"));
   ASSERT_TRUE(ReturnToMainMenu(session(), FormulaMenu.exit));
+  EXPECT_TRUE(StopFromMainMenu(session()));
+}
+
+using VelmoraPastedBytes = testing_support::VelmoraTest;
+
+// A click with mouse tracking left on: press and release at column 17 of
+// row 10, whose column byte is the digit 1 (32 + 17).
+constexpr const char* ClickAtColumn17 = "\x1b[M 1*\x1b[M#1*";
+
+// In the order that lets the bell tell: nothing is refused until the name.
+TEST_F(VelmoraPastedBytes, ReachTheScreensWholeAndNothingIsLostUnheard) {
+  ASSERT_TRUE(Start());
+  session().SendBytes(std::string(ClickAtColumn17) + "2");
+  ASSERT_TRUE(session().WaitForText(FormulaMenu.shown)) << "the click chose nothing";
+
+  // The INFIX= line shows ½(A+B)²; pasted back as UTF-8 it is the formula
+  // typed as r(A+B)s.
+  ASSERT_TRUE(OpenEditor(session(), '1'));
+  session().SendBytes("\xc2\xbd(A+B)\xc2\xb2");
+  ASSERT_TRUE(session().WaitForText("length of 1=7"));
+  ASSERT_TRUE(CloseEditor(session(), FormulaMenu, "Enter"));
+  ASSERT_TRUE(ReturnToMainMenu(session(), FormulaMenu.exit));
+
+  // 7, a click (its bytes " 1." would be text), the 8-bit CSI of a
+  // bracketed paste's start (its "200" would be digits), 8.
+  ASSERT_TRUE(OpenVariableEditor(session(), 'a'));
+  session().SendBytes("7\x1b[M 1.\xc2\x9b" "200~8");
+  ASSERT_TRUE(session().WaitForText("length of A=2"));
+  TmuxSession::Rows rows = session().Screen();
+  EXPECT_EQ(rows.at(13), "78") << Describe(rows);
+  ASSERT_TRUE(CloseEditor(session(), VariableMenu, "Enter"));
+  ASSERT_TRUE(ReturnToMainMenu(session(), VariableMenu.exit));
+
+  ASSERT_TRUE(testing_support::StartEvaluation(session(), '1'));
+  rows = session().Screen();
+  EXPECT_EQ(rows.at(8), "INFIX=½(A+B)²") << Describe(rows);
+  session().Type("n");
+  ASSERT_TRUE(session().WaitForText(testing_support::MoreQuestion));
+  session().Type("n");
+  ASSERT_TRUE(testing_support::WaitForMainMenu(session()));
+  EXPECT_FALSE(session().BellRang()) << "nothing was refused, for nothing was typed";
+
+  // € and an emoji have no place on this screen: each is refused with the
+  // tone, and the name holds what was taken.
+  session().Type("4");
+  ASSERT_TRUE(session().WaitForText("Name of file to output>"));
+  session().SendBytes("caf\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80x");
+  ASSERT_TRUE(session().WaitForText("Name of file to output>caféx"));
+  EXPECT_TRUE(session().WaitUntil([&](const TmuxSession::Rows&) { return session().BellRang(); },
+                                  "the refusal's bell"));
+  session().Press("Enter");
+  ASSERT_TRUE(testing_support::WaitForMainMenu(session()));
+  EXPECT_TRUE(std::filesystem::exists(folder() / "caféx"));
   EXPECT_TRUE(StopFromMainMenu(session()));
 }
 
