@@ -6,7 +6,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
+
+#include "console/line_streams.h"
 
 namespace console {
 
@@ -77,24 +80,6 @@ struct OptionTable {
   }
 };
 
-// An argument as the refusal shows it: control characters as \xNN, so that
-// the line stays one line and sends nothing to the terminal.
-std::string Shown(std::string_view argument) {
-  std::string shown;
-  for (char character : argument) {
-    auto code = static_cast<unsigned char>(character);
-    if (code < 0x20 || code == 0x7F) {
-      constexpr char Hex[] = "0123456789ABCDEF";
-      shown.append("\\x");
-      shown.push_back(Hex[code >> 4]);
-      shown.push_back(Hex[code & 0xF]);
-    } else {
-      shown.push_back(character);
-    }
-  }
-  return shown;
-}
-
 // The refusal of `what`, in one line with the way to the help.
 CommandLineAnswer Refusal(const ProgramAbout& about, std::string_view what) {
   CommandLineAnswer answer;
@@ -108,7 +93,7 @@ CommandLineAnswer Refusal(const ProgramAbout& about, std::string_view what) {
 // A text as a refusal quotes it: 'text', its control characters shown.
 std::string Quoted(std::string_view text) {
   std::string quoted = "'";
-  return quoted.append(Shown(text)).append("'");
+  return quoted.append(ShownOnOneLine(text)).append("'");
 }
 
 // What getopt_long refused, in the words it would print itself: `code` is
@@ -137,13 +122,33 @@ std::string Refused(const OptionTable& table, const ProgramAbout& about, int cod
   return said;
 }
 
-// One line of the options in --help: "  -l, --level=N  what it does".
-std::string OptionLine(const ProgramOption& entry, std::size_t width) {
-  std::string line = entry.letter != 0 ? std::string("  -") + entry.letter + ", " : "      ";
-  std::string names = std::string("--") + entry.name;
-  if (!entry.value.empty()) names.append("=").append(entry.value);
+// An entry of --help: its names padded to `width`, what it does (a line
+// end in it goes on in the same column), and its example on a line below.
+std::string HelpEntry(std::string names, std::size_t width, std::string_view help,
+                      std::string_view example) {
   names.resize(std::max(width, names.size()), ' ');
-  return line.append(names).append("  ").append(entry.help).append("\n");
+  names.append("  ");
+  std::string entry;
+  std::string indent(names.size(), ' ');
+  for (std::string_view lead = names; !help.empty(); lead = indent) {
+    std::size_t end = help.find('\n');
+    entry.append(lead).append(help.substr(0, end)).append("\n");
+    help.remove_prefix(end == std::string_view::npos ? help.size() : end + 1);
+  }
+  if (!example.empty()) entry.append(8, ' ').append(example).append("\n");
+  return entry;
+}
+
+// "  -l, --level=N  what it does".
+std::string OptionLine(const ProgramOption& entry, std::size_t width) {
+  std::string names = entry.letter != 0 ? std::string("  -") + entry.letter + ", " : "      ";
+  names.append("--").append(entry.name);
+  if (!entry.value.empty()) names.append("=").append(entry.value);
+  return HelpEntry(names, 6 + width, entry.help, entry.example);
+}
+
+std::string OperandLine(const ProgramOperand& entry, std::size_t width) {
+  return HelpEntry("  " + std::string(entry.form), 2 + width, entry.help, entry.example);
 }
 
 std::string Help(const ProgramAbout& about) {
@@ -156,21 +161,34 @@ std::string Help(const ProgramAbout& about) {
     if (!entry.value.empty()) length += 1 + entry.value.size();
     width = std::max(width, length);
   }
+  bool screenless = !about.options.empty() || !about.operands.empty();
 
   std::string help;
-  help.append("Usage: ").append(about.name).append(" [OPTION]\n");
+  help.append("Usage: ").append(about.name).append(" ").append(about.synopsis).append("\n");
   help.append(about.description);
-  help.append(
-      "\n"
-      "It needs a terminal of at least 80 columns and 25 rows.\n"
-      "\n"
-      "Options:\n");
+  help.append("\n");
+  help.append(screenless ? "Without arguments it needs a terminal of at least 80 columns and 25 rows;\n"
+                           "with them it prints its results without one, for scripts and pipes.\n"
+                         : "It needs a terminal of at least 80 columns and 25 rows.\n");
+  if (!about.operands.empty()) {
+    std::size_t formWidth = 0;
+    for (const ProgramOperand& entry : about.operands) {
+      formWidth = std::max(formWidth, entry.form.size());
+    }
+    help.append("\nOperands:\n");
+    for (const ProgramOperand& entry : about.operands) help.append(OperandLine(entry, formWidth));
+  }
+  help.append("\nOptions:\n");
   for (const ProgramOption& entry : entries) help.append(OptionLine(entry, width));
-  help.append(
-      "\n"
-      "Exit status: 0 at a normal end, 1 if the terminal cannot be used, 2 if an\n"
-      "argument is refused, the code of a run-time error report after a stop, and\n"
-      "128+N after signal N.\n");
+  help.append(screenless
+                  ? "\n"
+                    "Exit status: 0 at a normal end, 1 if the terminal cannot be used or, without\n"
+                    "one, a result failed or could not be written, 2 if an argument is refused,\n"
+                    "the code of a run-time error report after a stop, and 128+N after signal N.\n"
+                  : "\n"
+                    "Exit status: 0 at a normal end, 1 if the terminal cannot be used, 2 if an\n"
+                    "argument is refused, the code of a run-time error report after a stop, and\n"
+                    "128+N after signal N.\n");
   help.append("Keys, files and run-time error codes are in the manual: man ");
   help.append(about.name).append("\n");
   return help;
@@ -225,22 +243,24 @@ CommandLineAnswer ReadCommandLine(std::span<const char* const> arguments,
     std::size_t own = *OwnOption(about, code);
     answer.options.push_back({own, optarg != nullptr ? optarg : ""});
   }
-  if (optind < argc) {
+  if (optind < argc && about.operands.empty()) {
     std::string said = "unexpected argument ";
     return Refusal(about, said.append(Quoted(argv[optind])));
   }
+  answer.operands.assign(argv.begin() + optind, argv.begin() + argc);
   return answer;
 }
 
-std::optional<int> AnswerCommandLine(int argc, const char* const* argv,
-                                     const ProgramAbout& about) {
-  // No arguments: the program starts, and nothing is built to read them,
-  // so that memory short from the start is told by the terminal's set-up
-  // (here not even an exception could be made for it).
-  if (argc <= 1) return std::nullopt;
-  std::span<const char* const> arguments(argv + 1, static_cast<std::size_t>(argc - 1));
-  CommandLineAnswer answer = ReadCommandLine(arguments, about);
-  if (answer.run) return std::nullopt;
+CommandLineAnswer RefuseCommandLine(const ProgramAbout& about, std::string_view what) {
+  return Refusal(about, ShownOnOneLine(what));
+}
+
+std::span<const char* const> ArgumentsOf(int argc, const char* const* argv) {
+  if (argc <= 1) return {};
+  return {argv + 1, static_cast<std::size_t>(argc - 1)};
+}
+
+int PrintAnswer(const CommandLineAnswer& answer, const ProgramAbout& about) {
   std::fputs(answer.standardError.c_str(), stderr);
   std::fputs(answer.standardOutput.c_str(), stdout);
   // Help sent to a full disk or a closed pipe must not end as a success.

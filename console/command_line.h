@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,13 +15,25 @@ struct ProgramOption {
   char letter = 0;             // the short name, or 0 for none: 'l'
   std::string_view value;      // the value's name in --help ("N"), empty when it takes none
   std::string_view help;       // what it does, for --help
+  std::string_view example = {};  // a command that uses it, shown below it in --help
 };
 
-// What a program tells about itself on --help, and the options it adds.
+// A kind of operand a program takes, for --help.
+struct ProgramOperand {
+  std::string_view form;  // as the usage writes it: "NAME=VALUE"
+  std::string_view help;
+  std::string_view example = {};
+};
+
+// What a program tells about itself on --help, and the options and
+// operands it adds. A program that adds either runs without a terminal when
+// it is given them.
 struct ProgramAbout {
   std::string_view name;         // the command, as typed: "velmora"
   std::string_view description;  // a few lines on what it is for, each ending in a line end
-  std::span<const ProgramOption> options = {};  // in --help's order
+  std::span<const ProgramOption> options = {};    // in --help's order
+  std::span<const ProgramOperand> operands = {};  // none: every operand is refused
+  std::string_view synopsis = "[OPTION]";         // behind the name on the usage line
 };
 
 // One of the program's own options as given, with its value (empty when
@@ -36,15 +47,16 @@ struct GivenOption {
 // What a command line asks for, read the GNU way (getopt_long): options in
 // any order before the operands, long ones abbreviated to any unambiguous
 // start ("--vers"), "--" ending the options. --help and --version print
-// and end with status 0 as soon as they are met; a refused option, or any
-// operand (the programs take none), ends with status 2 and one line on
+// and end with status 0 as soon as they are met; a refused option, or an
+// operand of a program that takes none, ends with status 2 and one line on
 // standard error.
 struct CommandLineAnswer {
-  bool run = true;  // start the program, with `options`
+  bool run = true;  // start the program, with `options` and `operands`
   int status = 0;   // the exit status when not `run`
   std::string standardOutput;
   std::string standardError;
-  std::vector<GivenOption> options;  // the program's own options, in the order given
+  std::vector<GivenOption> options;   // the program's own options, in the order given
+  std::vector<std::string> operands;  // in the order given
 };
 
 // The answer to `arguments` (argv without the program's name), without
@@ -52,10 +64,19 @@ struct CommandLineAnswer {
 CommandLineAnswer ReadCommandLine(std::span<const char* const> arguments,
                                   const ProgramAbout& about);
 
-// Prints the answer to the program's command line; the exit status when
-// the program is to end now, nothing when it is to start. Called first in
-// main, so that nothing here touches the terminal.
-std::optional<int> AnswerCommandLine(int argc, const char* const* argv, const ProgramAbout& about);
+// The refusal of a command line the program itself found wrong (what it
+// says is shown on one line, its control characters as \xNN), as a refusal
+// of getopt's: status 2 and one line on standard error that leads to --help.
+CommandLineAnswer RefuseCommandLine(const ProgramAbout& about, std::string_view what);
+
+// main's arguments without the program's name.
+std::span<const char* const> ArgumentsOf(int argc, const char* const* argv);
+
+// Prints an answer that ends the program (help, the version, a refusal)
+// and gives its exit status: 1, with a line on standard error, when its
+// output cannot be written. main reads and answers its command line first,
+// so that nothing here touches the terminal.
+int PrintAnswer(const CommandLineAnswer& answer, const ProgramAbout& about);
 
 // The version of the programs, from the build.
 std::string_view ProgramVersion();

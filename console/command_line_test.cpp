@@ -21,6 +21,15 @@ constexpr console::ProgramOption CounterOptions[] = {
     {"verbose", 0, "", "say more"},
 };
 constexpr ProgramAbout Counter{"counter", "Counts.\n", CounterOptions};
+// A program that takes operands too, and shows examples.
+constexpr console::ProgramOption AdderOptions[] = {
+    {"base", 'b', "B", "add in base B,\nfrom 2 to 36", "adder -b 16 ff 1"},
+};
+constexpr console::ProgramOperand AdderOperands[] = {
+    {"N", "a number to add", "adder 1 2"},
+    {"-", "the numbers of standard input"},
+};
+constexpr ProgramAbout Adder{"adder", "Adds.\n", AdderOptions, AdderOperands, "[OPTION]... [N]..."};
 
 CommandLineAnswer Read(const std::vector<const char*>& arguments,
                        const ProgramAbout& about = Velmora) {
@@ -131,6 +140,41 @@ INSTANTIATE_TEST_SUITE_P(
                       // a value may look like an option
                       OwnOptionCase{{"-l", "--"}, {{0, "--"}}},
                       OwnOptionCase{{"--verbose", "-l", "1", "-l2"}, {{1, ""}, {0, "1"}, {0, "2"}}}));
+
+TEST(CommandLineTest, AProgramWithOperandsGetsThemInOrderBehindItsOptions) {
+  CommandLineAnswer answer = Read({"1", "-b", "8", "-", "--base=2", "--", "-b", ""}, Adder);
+  EXPECT_TRUE(answer.run) << answer.standardError;
+  EXPECT_EQ(answer.options, (std::vector<console::GivenOption>{{0, "8"}, {0, "2"}}));
+  EXPECT_EQ(answer.operands, (std::vector<std::string>{"1", "-", "-b", ""}));
+  EXPECT_TRUE(Read({}, Adder).operands.empty());
+  EXPECT_EQ(Read({"1", "-x"}, Adder).standardError,
+            "adder: invalid option -- 'x' (try 'adder --help')\n");
+}
+
+TEST(CommandLineTest, HelpShowsTheOperandsAndAnExampleBelowEachEntry) {
+  std::string help = Read({"--help"}, Adder).standardOutput;
+  EXPECT_TRUE(help.starts_with("Usage: adder [OPTION]... [N]...\nAdds.\n\n")) << help;
+  EXPECT_NE(help.find("\nOperands:\n"
+                      "  N  a number to add\n"
+                      "        adder 1 2\n"
+                      "  -  the numbers of standard input\n"
+                      "\nOptions:\n"
+                      "  -b, --base=B   add in base B,\n"
+                      "                 from 2 to 36\n"
+                      "        adder -b 16 ff 1\n"
+                      "      --help     display this help and exit\n"),
+            std::string::npos)
+      << help;
+  EXPECT_NE(help.find("with them it prints its results without one"), std::string::npos) << help;
+}
+
+TEST(CommandLineTest, AProgramsOwnRefusalReadsLikeGetoptsOnOneLine) {
+  CommandLineAnswer answer = console::RefuseCommandLine(Adder, "x\ny: not a number");
+  EXPECT_FALSE(answer.run);
+  EXPECT_EQ(answer.status, 2);
+  EXPECT_EQ(answer.standardOutput, "");
+  EXPECT_EQ(answer.standardError, "adder: x\\x0Ay: not a number (try 'adder --help')\n");
+}
 
 TEST(CommandLineTest, AProgramsOwnOptionsAreInItsHelpBeforeTheCommonOnes) {
   CommandLineAnswer answer = Read({"--he"}, Counter);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace console {
@@ -22,35 +23,6 @@ int HexDigitValue(char character) {
   return -1;
 }
 
-// Reads an optional sign and decimal digits, or "$" and hexadecimal digits,
-// as a 32-bit signed value. Hexadecimal takes up to 32 bits as they stand
-// ("$FFFFFFFF" is -1); decimal must fit the signed range.
-bool ParseNumber(std::string_view token, std::int32_t& value) {
-  bool negative = false;
-  if (!token.empty() && (token.front() == '-' || token.front() == '+')) {
-    negative = token.front() == '-';
-    token.remove_prefix(1);
-  }
-  bool hexadecimal = !token.empty() && token.front() == '$';
-  if (hexadecimal) token.remove_prefix(1);
-  if (token.empty()) return false;
-
-  std::uint64_t magnitude = 0;
-  const std::uint64_t limit = hexadecimal ? 0xFFFFFFFFull
-                                          : negative ? 2147483648ull : 2147483647ull;
-  for (char character : token) {
-    int digit = hexadecimal ? HexDigitValue(character)
-                            : (character >= '0' && character <= '9' ? character - '0' : -1);
-    if (digit < 0) return false;
-    magnitude = magnitude * (hexadecimal ? 16 : 10) + static_cast<std::uint64_t>(digit);
-    if (magnitude > limit) return false;
-  }
-  auto bits = static_cast<std::uint32_t>(magnitude);
-  if (negative) bits = ~bits + 1;
-  value = static_cast<std::int32_t>(bits);
-  return true;
-}
-
 std::uint16_t HashFileName(std::string_view path) {
   std::size_t slash = path.find_last_of('/');
   if (slash != std::string_view::npos) path.remove_prefix(slash + 1);
@@ -62,6 +34,40 @@ std::uint16_t HashFileName(std::string_view path) {
 }
 
 }  // namespace
+
+std::string_view NextWord(std::string_view line, std::size_t& position) {
+  while (position < line.size() && IsBlank(line[position])) ++position;
+  std::size_t start = position;
+  while (position < line.size() && !IsBlank(line[position])) ++position;
+  return line.substr(start, position - start);
+}
+
+// Hexadecimal takes up to 32 bits as they stand ("$FFFFFFFF" is -1);
+// decimal must fit the signed range.
+std::optional<std::int32_t> NumberValue(std::string_view word) {
+  bool negative = false;
+  if (!word.empty() && (word.front() == '-' || word.front() == '+')) {
+    negative = word.front() == '-';
+    word.remove_prefix(1);
+  }
+  bool hexadecimal = !word.empty() && word.front() == '$';
+  if (hexadecimal) word.remove_prefix(1);
+  if (word.empty()) return std::nullopt;
+
+  std::uint64_t magnitude = 0;
+  const std::uint64_t limit = hexadecimal ? 0xFFFFFFFFull
+                                          : negative ? 2147483648ull : 2147483647ull;
+  for (char character : word) {
+    int digit = hexadecimal ? HexDigitValue(character)
+                            : (character >= '0' && character <= '9' ? character - '0' : -1);
+    if (digit < 0) return std::nullopt;
+    magnitude = magnitude * (hexadecimal ? 16 : 10) + static_cast<std::uint64_t>(digit);
+    if (magnitude > limit) return std::nullopt;
+  }
+  auto bits = static_cast<std::uint32_t>(magnitude);
+  if (negative) bits = ~bits + 1;
+  return static_cast<std::int32_t>(bits);
+}
 
 Location Location::Here(const char* file, unsigned line) {
   return Location{HashFileName(file), static_cast<std::uint16_t>(line)};
@@ -168,24 +174,19 @@ ShortText Console::ReadLine(std::size_t capacity) {
 
 std::int32_t Console::ReadNumber() {
   if (Latched()) return 0;
+  std::string_view word;
   for (;;) {
     if (!typedLineOpen_) TypeLine(TypedLineLimit);
-    while (typedPosition_ < typedLine_.size() && IsBlank(typedLine_[typedPosition_])) {
-      ++typedPosition_;
-    }
-    if (typedPosition_ < typedLine_.size()) break;
+    word = NextWord(typedLine_.view(), typedPosition_);
+    if (!word.empty()) break;
     typedLineOpen_ = false;  // a line end is a blank too
   }
-  std::size_t start = typedPosition_;
-  while (typedPosition_ < typedLine_.size() && !IsBlank(typedLine_[typedPosition_])) {
-    ++typedPosition_;
-  }
-  std::int32_t value = 0;
-  if (!ParseNumber(typedLine_.view().substr(start, typedPosition_ - start), value)) {
+  std::optional<std::int32_t> value = NumberValue(word);
+  if (!value) {
     Fail(InvalidNumericFormat);
     return 0;
   }
-  return value;
+  return *value;
 }
 
 void Console::DropRestOfLine() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "console/errors.h"
@@ -67,6 +69,16 @@ struct Location {
   // would; libstdc++ 12 under clang has no std::source_location.
   static Location Here(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE());
 };
+
+// How ReadNumber takes a typed line apart, for text that comes from
+// elsewhere. The next word of `line` from `position` on: blanks (space and
+// tab) skipped, then the run of non-blank characters, with `position` left
+// behind it; empty at the line's end.
+std::string_view NextWord(std::string_view line, std::size_t& position);
+// A word's value: an optional sign and decimal digits, or "$" and
+// hexadecimal digits, as a 32-bit signed value; nothing when it is
+// malformed or overflows.
+std::optional<std::int32_t> NumberValue(std::string_view word);
 
 // What a console shows on and reads from: the real terminal, or a script in
 // tests. It never decides anything about the screen; it shows the model.

@@ -59,23 +59,37 @@ std::optional<std::uint8_t> Cp437Byte(char32_t character) {
   return std::nullopt;
 }
 
+namespace {
+
+void AppendUtf8(std::string& text, std::uint32_t code) {
+  if (code < 0x80) {
+    text += static_cast<char>(code);
+  } else if (code < 0x800) {
+    text += static_cast<char>(0xC0 | (code >> 6));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    text += static_cast<char>(0xE0 | (code >> 12));
+    text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+}  // namespace
+
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string text;
   for (char byte : bytes) {
-    auto code = static_cast<std::uint32_t>(Cp437Glyph(static_cast<std::uint8_t>(byte)));
-    if (static_cast<std::uint8_t>(byte) < 128) code = static_cast<std::uint8_t>(byte);
-    if (code < 0x80) {
-      text += static_cast<char>(code);
-    } else if (code < 0x800) {
-      text += static_cast<char>(0xC0 | (code >> 6));
-      text += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      text += static_cast<char>(0xE0 | (code >> 12));
-      text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    auto code = static_cast<std::uint8_t>(byte);
+    AppendUtf8(text, code < 128 ? code : static_cast<std::uint32_t>(Cp437Glyph(code)));
   }
   return text;
+}
+
+void AppendGlyphsInUtf8(std::string& text, std::string_view bytes) {
+  for (char byte : bytes) {
+    auto code = static_cast<std::uint8_t>(byte);
+    AppendUtf8(text, code >= 32 && code < 127 ? code : static_cast<std::uint32_t>(Cp437Glyph(code)));
+  }
 }
 
 }  // namespace console

@@ -23,4 +23,9 @@ std::optional<std::uint8_t> Cp437Byte(char32_t character);
 // screen ("café", with é as byte 130) is spelled in the file system.
 std::string Cp437ToUtf8(std::string_view bytes);
 
+// Appends the bytes in UTF-8 as the screen shows them: printable ASCII as
+// itself, every other byte as its glyph (the control codes too, so that no
+// byte of a text acts on a terminal it is written to).
+void AppendGlyphsInUtf8(std::string& text, std::string_view bytes);
+
 }  // namespace console

@@ -91,7 +91,60 @@ void RunEditor(Console& console, EditorKind kind, int column, int row, int limit
   slot = text;
 }
 
+// A given text is UTF-8, as typed text reaches the editor from a terminal
+// in a UTF-8 locale: "²" and "½" are the keys of their codes, and no other
+// character beyond ASCII is one the editors take.
+constexpr std::string_view SquareInUtf8 = "\xC2\xB2";
+constexpr std::string_view RootInUtf8 = "\xC2\xBD";
+
+// One character of a given text: its UTF-8 sequence, or a byte that is no
+// part of one.
+std::size_t CharacterLength(std::string_view text) {
+  auto lead = static_cast<unsigned char>(text.front());
+  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  if (length > text.size()) return 1;
+  for (std::size_t at = 1; at < length; ++at) {
+    if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) return 1;
+  }
+  return length;
+}
+
+// The key a given character stands for, or 0 for none the editors take.
+int KeyOf(std::string_view character) {
+  if (character == SquareInUtf8) return Square;
+  if (character == RootInUtf8) return SquareRoot;
+  auto code = static_cast<unsigned char>(character.front());
+  return character.size() == 1 && code < 0x80 ? code : 0;
+}
+
+TypedText TakeAsTyped(EditorKind kind, std::string_view typed) {
+  TypedText taken;
+  std::size_t count = 0;
+  while (!typed.empty()) {
+    std::size_t length = CharacterLength(typed);
+    std::string_view given = typed.substr(0, length);
+    unsigned char character = StoredCharacter(kind, KeyOf(given));
+    if (character == 0) {
+      taken.refused = given;
+      return taken;
+    }
+    if (++count > static_cast<std::size_t>(EditorLength)) {
+      taken.tooLong = true;
+      return taken;
+    }
+    taken.text.push_back(static_cast<char>(character));
+    typed.remove_prefix(length);
+  }
+  return taken;
+}
+
 }  // namespace
+
+TypedText ValueAsTyped(std::string_view typed) { return TakeAsTyped(EditorKind::Value, typed); }
+
+TypedText FormulaAsTyped(std::string_view typed) {
+  return TakeAsTyped(EditorKind::Formula, typed);
+}
 
 void EditValue(Console& console, int column, int row, int limit, ShortText& slot,
                int labelColumn, int labelRow, unsigned char name) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/cp437.h"
 #include "console/scripted_terminal.h"
 
 namespace {
@@ -89,6 +90,44 @@ TEST_P(EveryCodeTest, LetsThroughOnlyItsCharactersAndSoundsTheToneForTheRest) {
   EXPECT_EQ(acceptedCount, GetParam() == Editor::Value ? 13 : 29);
 }
 
+velmora::TypedText AsTyped(Editor editor, std::string_view given) {
+  return editor == Editor::Value ? velmora::ValueAsTyped(given) : velmora::FormulaAsTyped(given);
+}
+
+// A text given whole takes each character as the editor takes that key; a
+// key it refuses refuses the text, and so do the editing keys Enter, Esc and
+// Backspace, which are no characters of a text.
+TEST_P(EveryCodeTest, AGivenTextIsTakenAsTheEditorTakesItsKeys) {
+  for (int code = 1; code <= 255; ++code) {
+    SCOPED_TRACE("code " + std::to_string(code));
+    // Given texts are UTF-8: a code beyond ASCII comes as its glyph.
+    std::string character(1, static_cast<char>(code));
+    if (code >= 0x80) {
+      character.clear();
+      console::AppendGlyphsInUtf8(character, std::string(1, static_cast<char>(code)));
+    }
+    const std::string given = "+" + character + "+";
+    if (code == console::key::Enter || code == console::key::Escape ||
+        code == console::key::Backspace) {
+      EXPECT_EQ(AsTyped(GetParam(), given).refused, character);
+      continue;
+    }
+    ScriptedTerminal keys;
+    console::Console fresh{keys};
+    ShortText edited = "old";
+    keys.Type("+").Key(code).Type("+\r");
+    EditAt14(fresh, GetParam(), edited, 'A');
+    velmora::TypedText typed = AsTyped(GetParam(), given);
+    if (keys.Tones().empty() && keys.KeysLeft() == 0) {
+      EXPECT_TRUE(typed.Accepted());
+      EXPECT_EQ(typed.text, edited);
+    } else {
+      EXPECT_FALSE(typed.Accepted());
+      EXPECT_EQ(typed.refused, character);
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Editors, EveryCodeTest,
                          ::testing::Values(Editor::Value, Editor::Formula),
                          EditorName);
@@ -164,6 +203,25 @@ TEST_P(BothEditorsTest, The255thCharacterEndsTheEditorAndStoresAllOfThem) {
   EXPECT_EQ(terminal.KeysLeft(), 1u) << "the Esc after the 255th character is not read";
   EXPECT_EQ(Row(13).substr(33, 16), "length of A=255 ");
   EXPECT_EQ(Row(17), std::string(15, '-') + std::string(65, ' '));
+}
+
+TEST_P(BothEditorsTest, AGivenTextOfMoreThan255CharactersIsRefusedNotCut) {
+  EXPECT_EQ(AsTyped(GetParam(), std::string(255, '-')).text, std::string(255, '-'));
+  velmora::TypedText longer = AsTyped(GetParam(), std::string(256, '-'));
+  EXPECT_FALSE(longer.Accepted());
+  EXPECT_TRUE(longer.tooLong);
+  EXPECT_EQ(longer.refused, "");
+}
+
+// In a given formula "²" and "½" themselves, in UTF-8, are the keys that
+// store them; any other character beyond ASCII is refused whole.
+TEST_F(EditorTest, AGivenFormulaTakesSquareAndRootInUtf8) {
+  EXPECT_EQ(velmora::FormulaAsTyped("\u00bd(A+B)/C\u00b2").text, "\xAB(A+B)/C\xFD");
+  EXPECT_EQ(velmora::FormulaAsTyped(std::string(127, 's') + "\u00b2").text.size(), 128u);
+  EXPECT_EQ(velmora::FormulaAsTyped("A+\u00e9").refused, "\u00e9");
+  EXPECT_EQ(velmora::FormulaAsTyped("A\xFD").refused, "\xFD") << "its code page 437 byte";
+  EXPECT_EQ(velmora::FormulaAsTyped("A\xC2").refused, "\xC2");
+  EXPECT_EQ(velmora::ValueAsTyped("\u00b2").refused, "\u00b2");
 }
 
 TEST_F(EditorTest, TheFormulaEditorStoresSAsSquareAndRAsSquareRoot) {

@@ -4,12 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
-#include <cassert>
 #include <string>
 #include <string_view>
 
-#include "evaluator/formula_pipeline.h"
+#include "evaluator/evaluation.h"
 #include "evaluator/safe_files.h"
 #include "evaluator/screen_style.h"
 #include "evaluator/velmora.h"
@@ -29,6 +27,7 @@ constexpr int MoreQuestionRow = 24;
 // result's last line end leaves the cursor on a blank row, the screen
 // scrolling first when that would be below the bottom row.
 constexpr int LogFailureRow = console::ScreenRows;
+constexpr std::string_view LogLineEnd = "\r\n";  // as every text file of the program
 
 bool IsYesOrNo(int key) { return key == 'Y' || key == 'y' || key == 'N' || key == 'n'; }
 bool IsYes(int key) { return key == 'Y' || key == 'y'; }
@@ -63,81 +62,14 @@ bool AskYes(Console& console, int row, std::string_view question) {
   return IsYes(key);
 }
 
-void WriteLabelled(Console& console, std::string_view label, std::string_view text) {
-  console.Write(label);
-  console.WriteLine(text);
-}
-
 // Runs the pipeline on formula `number` and shows each stage on a line of
-// its own below the question.
+// its own below the question; long lines wrap at column 80.
 void ShowEvaluation(Console& console, ProgramState& state, int number) {
-  assert(state.Stack.StackTop == nullptr);
-  state.Stack.StackEmpty = true;
-  state.CurrentFormula = state.Formulas[number - 1];
-
-  if (ParenthesesBalanced(state.CurrentFormula)) {
-    InfixToRpn(state, state.CurrentFormula, state.RpnText);
-    WriteLabelled(console, "INFIX=", state.CurrentFormula);
-    WriteLabelled(console, "RPN=", state.RpnText);
-  } else {
-    console.WriteLine(state.CurrentFormula);
-    console.WriteLine("Woops!  Parantheses aren't balanced---I can't evaluate this.");
-    state.RpnText.clear();  // the stages below then show empty texts
+  Evaluation evaluation = EvaluateFormula(state, state.Formulas[number - 1]);
+  for (const StageLine& line : evaluation.Lines()) {
+    console.Write(line.label);
+    console.WriteLine(line.text);
   }
-
-  RpnToCallText(state, state.RpnText);
-  if (!state.TranslationValid) {
-    console.WriteLine("Invalid RPN expression---Translation in error.");
-    state.ResultText = "bad";
-  }
-  WriteLabelled(console, "BIGNUM FORMAT=", state.ResultText);
-  // Only a call text cut at 255 characters leaves a parenthesis open.
-  if (!ParenthesesBalanced(state.ResultText)) {
-    console.WriteLine("STRING EXPRESSION TOO LONG---BIGNUM FORMAT IN ERROR.");
-  }
-
-  EvaluateRpn(state, state.RpnText);
-  // The evaluation stopped at an operator without its operands; show the
-  // error word as the library would, not the bare operator character.
-  if (!state.TranslationValid) state.ResultText = "bad";
-  WriteLabelled(console, "RPN EVALUATION=", state.ResultText);
-  console.Write("length of bignum expression=");
-  console.Write(static_cast<long>(state.ResultText.size()));
-  console.WriteLineEnd();
-
-  // The surplus operands of both walks.
-  while (!state.Stack.StackEmpty) Pop(state.Stack, state.LeftOperand);
-}
-
-void AppendLine(std::string& record, std::string_view line) {
-  record += line;
-  record += "\r\n";
-}
-
-// The formula, each variable it names once (in the order of first mention,
-// under its upper-case letter), the value, and two empty lines. The formula
-// "bad" lists no variables.
-std::string ResultsLogRecord(const ProgramState& state, int number) {
-  std::string record = "Formula #" + std::to_string(number) + ", Formula :=";
-  AppendLine(record, state.CurrentFormula);
-  if (state.CurrentFormula != "bad") {
-    std::array<bool, VariableCount> listed{};
-    for (char character : state.CurrentFormula) {
-      int variable = character >= 'a' && character <= 'h'   ? character - 'a'
-                     : character >= 'A' && character <= 'H' ? character - 'A'
-                                                            : -1;
-      if (variable < 0 || listed[variable]) continue;
-      listed[variable] = true;
-      record += static_cast<char>('A' + variable);
-      record += '=';
-      AppendLine(record, state.Variables[variable]);
-    }
-  }
-  record += "Last BIGNUM EVALUATION=";
-  AppendLine(record, state.ResultText);
-  AppendLine(record, "");
-  AppendLine(record, "");
-  return record;
 }
 
 // Appends the record whole or not at all: a write that fails part-way is
@@ -169,7 +101,7 @@ bool AppendToResultsLog(const std::string& record) {
 }
 
 void SaveResults(Console& console, const ProgramState& state, int number) {
-  if (AppendToResultsLog(ResultsLogRecord(state, number))) return;
+  if (AppendToResultsLog(ResultsLogRecord(state, number, LogLineEnd))) return;
   // The user's unsaved variables and formulas matter more than the log, so
   // the program goes on.
   console.MoveCursor(1, LogFailureRow);

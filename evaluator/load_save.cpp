@@ -43,17 +43,6 @@ void ReplaceItems(ProgramState& state, const SavedItems& items) {
   std::copy(items.begin() + VariableCount, items.end(), state.Formulas.begin());
 }
 
-// Reads the whole text before anything is replaced, so that a file that
-// cannot be read leaves every value as it was. The read stops where the
-// text has ended or the file has; the parse refuses what has not ended
-// within SavedFileLimit bytes.
-std::optional<SavedItems> ReadSavedFile(const ShortText& name) {
-  std::optional<std::string> bytes =
-      ReadFileSafely(FileSystemName(name), SavedFileLimit, SavedTextEnded);
-  if (!bytes) return std::nullopt;
-  return ParseSavedValues(*bytes);
-}
-
 bool WriteSavedFile(Console& console, const ShortText& name, const SavedItems& items) {
   FileWrite write = WriteFileSafely(FileSystemName(name), SavedLines(items));
   // A terminal (/dev/tty) now shows the lines over the program's screen.
@@ -74,7 +63,27 @@ void Refuse(Console& console, std::string_view message) {
   FailureTone(console);
 }
 
+SavedFileRead Parsed(const FileRead& read) {
+  if (!read.bytes) return {std::nullopt, read.refusal};
+  std::optional<SavedItems> items = ParseSavedValues(*read.bytes);
+  if (!items) {
+    return {std::nullopt, "its sixteen lines go on past " + std::to_string(SavedFileLimit) +
+                              " bytes"};
+  }
+  return {items, ""};
+}
+
 }  // namespace
+
+// The read stops where the text has ended or the file has; the parse
+// refuses what has not ended within SavedFileLimit bytes.
+SavedFileRead ReadSavedFile(const std::filesystem::path& path) {
+  return Parsed(ReadFileSafely(path, SavedFileLimit, SavedTextEnded));
+}
+
+SavedFileRead ReadSavedValues(int descriptor) {
+  return Parsed(ReadDescriptorSafely(descriptor, SavedFileLimit, SavedTextEnded));
+}
 
 // No colour is set here: the prompt, the typed name and the message keep
 // the blinking yellow the main menu left.
@@ -84,8 +93,10 @@ void LoadValues(Console& console, ProgramState& state) {
   if (name.empty()) {
     // No name: the sixteen lines are typed at the keyboard.
     for (ShortText& item : items) item = console.ReadLine(ShortText::Capacity);
-  } else if (std::optional<SavedItems> read = ReadSavedFile(name)) {
-    items = *read;
+  } else if (SavedFileRead read = ReadSavedFile(FileSystemName(name)); read.items) {
+    // The whole text is read before anything is replaced, so that a file
+    // that cannot be read leaves every value as it was.
+    items = *read.items;
   } else {
     Refuse(console, "FILE DOES NOT EXIST!");
     return;

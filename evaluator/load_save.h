@@ -1,6 +1,11 @@
 #pragma once
 
+#include <filesystem>
+#include <optional>
+#include <string>
+
 #include "console/console.h"
+#include "evaluator/saved_values.h"
 #include "evaluator/velmora.h"
 
 // Main-menu choices 3 and 4: the eight variables and eight formulas loaded
@@ -9,6 +14,20 @@
 // with the failure tone and leaves every value as it was.
 
 namespace velmora {
+
+// The sixteen items of a saved-values file as a load takes them, or why it
+// refuses the file, in words: why it cannot be opened or read, what it is
+// when it is no file to read at once (a FIFO, a terminal, a directory), or
+// that its text goes on past SavedFileLimit bytes.
+struct SavedFileRead {
+  std::optional<SavedItems> items;
+  std::string refusal;
+};
+
+SavedFileRead ReadSavedFile(const std::filesystem::path& path);
+
+// The same from an open descriptor (standard input), whatever it is.
+SavedFileRead ReadSavedValues(int descriptor);
 
 // Reads the sixteen items from the named file, or with no name from the
 // keyboard, and only then replaces the variables and formulas with them.

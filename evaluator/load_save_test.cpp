@@ -234,8 +234,11 @@ struct FailedLoad {
   const char* description;
   void (*prepare)();
   const char* name;
+  const char* refusal;  // what ReadSavedFile says, for the screenless run
   friend void PrintTo(const FailedLoad& load, std::ostream* out) { *out << load.description; }
 };
+
+constexpr const char* TooLong = "its sixteen lines go on past 1048576 bytes";
 
 class FailedLoadTest : public SavedValuesTest, public ::testing::WithParamInterface<FailedLoad> {};
 
@@ -243,40 +246,44 @@ TEST_P(FailedLoadTest, ChangesNothingAndSaysTheFileDoesNotExist) {
   GetParam().prepare();
   Load(GetParam().name);
   ExpectRefused("FILE DOES NOT EXIST!", StartValues);
+  velmora::SavedFileRead read = velmora::ReadSavedFile(GetParam().name);
+  EXPECT_FALSE(read.items);
+  EXPECT_EQ(read.refusal, GetParam().refusal);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, FailedLoadTest,
     ::testing::Values(
-        FailedLoad{"NoSuchFile", [] {}, "missing.txt"},
-        FailedLoad{"NoSuchDirectory", [] {}, "missing/values.txt"},
-        FailedLoad{"ADirectory", [] { fs::create_directory("values"); }, "values"},
+        FailedLoad{"NoSuchFile", [] {}, "missing.txt", "No such file or directory"},
+        FailedLoad{"NoSuchDirectory", [] {}, "missing/values.txt", "No such file or directory"},
+        FailedLoad{"ADirectory", [] { fs::create_directory("values"); }, "values", "a directory"},
         FailedLoad{"AnUnreadableFile",
                    [] {
                      WriteBytes("secret.txt", Lines(16, "\r\n"));
                      chmod("secret.txt", 0200);
                    },
-                   "secret.txt"},
+                   "secret.txt", "Permission denied"},
         // Nothing may keep a load waiting or reading for ever.
-        FailedLoad{"AFifoNobodyWritesTo", [] { mkfifo("pipe", 0666); }, "pipe"},
-        FailedLoad{"ASocket", [] { MakeSocket("socket"); }, "socket"},
-        FailedLoad{"TheEndlessZeroDevice", [] {}, "/dev/zero"},
-        FailedLoad{"ALinkToTheZeroDevice", [] { fs::create_symlink("/dev/zero", "zero"); }, "zero"},
+        FailedLoad{"AFifoNobodyWritesTo", [] { mkfifo("pipe", 0666); }, "pipe", "a FIFO"},
+        FailedLoad{"ASocket", [] { MakeSocket("socket"); }, "socket", "No such device or address"},
+        FailedLoad{"TheEndlessZeroDevice", [] {}, "/dev/zero", TooLong},
+        FailedLoad{"ALinkToTheZeroDevice", [] { fs::create_symlink("/dev/zero", "zero"); }, "zero", TooLong},
         FailedLoad{"AFileWithoutALineEndWithinTheLimit",
                    [] { WriteBytes("long.txt", std::string(velmora::SavedFileLimit + 1, '7')); },
-                   "long.txt"},
+                   "long.txt", TooLong},
         FailedLoad{"FifteenLinesAndThenTooMuch",
                    [] {
                      WriteBytes("long.txt", Lines(15, "\r\n") +
                                                 std::string(velmora::SavedFileLimit, '7'));
                    },
-                   "long.txt"}),
+                   "long.txt", TooLong}),
     [](const ::testing::TestParamInfo<FailedLoad>& load) { return load.param.description; });
 
 TEST_F(SavedValuesTest, ATerminalIsNotWaitedOn) {
   PseudoTerminal pseudoTerminal;
   Load(pseudoTerminal.Name());
   ExpectRefused("FILE DOES NOT EXIST!", StartValues);
+  EXPECT_EQ(velmora::ReadSavedFile(pseudoTerminal.Name()).refusal, "a terminal");
 }
 
 TEST_F(SavedValuesTest, ASaveIntoAMissingDirectoryIsRefused) {

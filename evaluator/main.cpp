@@ -1,5 +1,6 @@
 #include "console/command_line.h"
 #include "console/real_terminal.h"
+#include "evaluator/screenless_options.h"
 #include "evaluator/velmora.h"
 
 namespace {
@@ -11,12 +12,25 @@ constexpr console::ProgramAbout About{
     "square and square root. A formula is shown in reverse Polish notation, as\n"
     "decimal library calls and with its exact value. Values and formulas can be\n"
     "saved to a file and loaded again; evaluations can be logged to velmora.out\n"
-    "in the current directory, which every start empties.\n"};
+    "in the current directory, which every start empties.\n",
+    velmora::ScreenlessOptions, velmora::ScreenlessOperands, "[OPTION]... [NAME=VALUE]..."};
 
 }  // namespace
 
+// Decided before anything opens the terminal: given options or operands,
+// velmora runs without a screen, and neither the terminal nor the results
+// log is touched.
 int main(int argc, char** argv) {
-  if (auto status = console::AnswerCommandLine(argc, argv, About)) return *status;
+  // No arguments: nothing is built to read them, so that memory short from
+  // the start is told by the terminal's set-up.
+  if (argc > 1) {
+    console::CommandLineAnswer answer =
+        console::ReadCommandLine(console::ArgumentsOf(argc, argv), About);
+    if (!answer.run) return console::PrintAnswer(answer, About);
+    if (!answer.options.empty() || !answer.operands.empty()) {
+      return velmora::RunFromCommandLine(answer, About);
+    }
+  }
   console::Console console(console::OpenRealTerminal(About.name));
   velmora::RunVelmora(console);
 }

@@ -112,12 +112,12 @@ void ShowFormulaMenu(Console& console) { ShowList(console, FormulaList); }
 
 void VariableEditScreen(Console& console, unsigned char name, ShortText& slot) {
   ShowEditScreen(console, VariableEdit, name, slot);
-  EditValue(console, EditColumn, EditRow, ShortText::Capacity, slot, LabelColumn, LabelRow, name);
+  EditValue(console, EditColumn, EditRow, EditorLength, slot, LabelColumn, LabelRow, name);
 }
 
 void FormulaEditScreen(Console& console, unsigned char name, ShortText& slot) {
   ShowEditScreen(console, FormulaEdit, name, slot);
-  EditFormula(console, EditColumn, EditRow, ShortText::Capacity, slot, LabelColumn, LabelRow,
+  EditFormula(console, EditColumn, EditRow, EditorLength, slot, LabelColumn, LabelRow,
               name);
 }
 

@@ -52,15 +52,22 @@ ResultsLogFile NotAFile(const char* what) {
 
 // ---- Reading -----------------------------------------------------------
 
-bool GivesItsBytesAtOnce(int descriptor) {
+// Why a file does not give its bytes at once, or nothing when it does.
+const char* NotReadAtOnce(int descriptor) {
   struct stat file;
-  if (::fstat(descriptor, &file) != 0) return false;
-  return S_ISREG(file.st_mode) || (S_ISCHR(file.st_mode) && !::isatty(descriptor));
+  if (::fstat(descriptor, &file) != 0) return "a file that cannot be looked at";
+  if (S_ISREG(file.st_mode)) return nullptr;
+  if (S_ISCHR(file.st_mode)) return ::isatty(descriptor) ? "a terminal" : nullptr;
+  if (S_ISFIFO(file.st_mode)) return "a FIFO";
+  if (S_ISDIR(file.st_mode)) return "a directory";
+  if (S_ISSOCK(file.st_mode)) return "a socket";
+  return "a block device";
 }
 
 // Reads on from the file's offset until it ends, or `enough` (when given)
 // says the bytes so far will do, or they have passed `limit`. False when a
-// read fails (a device that has nothing to give at once, say).
+// read fails (a device that has nothing to give at once, say), with errno
+// set.
 bool ReadUpTo(int descriptor, std::size_t limit, std::string& bytes,
               bool (*enough)(std::string_view bytes)) {
   constexpr std::size_t Chunk = 64 * 1024;
@@ -71,7 +78,10 @@ bool ReadUpTo(int descriptor, std::size_t limit, std::string& bytes,
     int error = errno;
     bytes.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
     if (got < 0 && error == EINTR) continue;
-    if (got < 0) return false;
+    if (got < 0) {
+      errno = error;
+      return false;
+    }
     if (got == 0 || (enough != nullptr && enough(bytes))) return true;
   }
   return true;
@@ -416,15 +426,30 @@ ResultsLogFile OpenResultsLog(bool append) {
   return log;
 }
 
-std::optional<std::string> ReadFileSafely(const std::filesystem::path& path, std::size_t limit,
-                                          bool (*enough)(std::string_view bytes)) {
-  int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (descriptor < 0) return std::nullopt;
+FileRead ReadDescriptorSafely(int descriptor, std::size_t limit,
+                              bool (*enough)(std::string_view bytes)) {
+  FileRead read;
   std::string bytes;
-  bool read = GivesItsBytesAtOnce(descriptor) && ReadUpTo(descriptor, limit, bytes, enough);
+  if (ReadUpTo(descriptor, limit, bytes, enough)) {
+    read.bytes = std::move(bytes);
+  } else {
+    read.refusal = std::strerror(errno);
+  }
+  return read;
+}
+
+FileRead ReadFileSafely(const std::filesystem::path& path, std::size_t limit,
+                        bool (*enough)(std::string_view bytes)) {
+  int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return {std::nullopt, std::strerror(errno)};
+  FileRead read;
+  if (const char* kind = NotReadAtOnce(descriptor)) {
+    read.refusal = kind;
+  } else {
+    read = ReadDescriptorSafely(descriptor, limit, enough);
+  }
   ::close(descriptor);
-  if (!read) return std::nullopt;
-  return bytes;
+  return read;
 }
 
 FileWrite WriteFileSafely(const std::filesystem::path& path, std::string_view bytes) {

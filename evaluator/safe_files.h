@@ -52,6 +52,13 @@ inline bool SameFile(const struct stat& first, const struct stat& second) {
 
 bool IsNullDevice(const struct stat& file);
 
+// What a safe read gave: the bytes, or why there are none, in words
+// ("No such file or directory", "a FIFO").
+struct FileRead {
+  std::optional<std::string> bytes;
+  std::string refusal;
+};
+
 // Reads the file `path` names if it gives its bytes at once: a regular
 // file, or a character device that is no terminal (/dev/null reads as an
 // empty file); a FIFO or a terminal would keep the read waiting for a
@@ -59,8 +66,14 @@ bool IsNullDevice(const struct stat& file);
 // so far will do, or they have passed `limit`, so that nothing, not even an
 // endless device (/dev/zero), is read much past it. Nothing when the file
 // cannot be opened, gives its bytes only when they come, or a read fails.
-std::optional<std::string> ReadFileSafely(const std::filesystem::path& path, std::size_t limit,
-                                          bool (*enough)(std::string_view bytes));
+FileRead ReadFileSafely(const std::filesystem::path& path, std::size_t limit,
+                        bool (*enough)(std::string_view bytes));
+
+// Reads what an open descriptor (standard input) gives, with the same
+// bound, whatever it is: a pipe or a terminal was chosen by the caller, who
+// waits for it.
+FileRead ReadDescriptorSafely(int descriptor, std::size_t limit,
+                              bool (*enough)(std::string_view bytes));
 
 // How many bytes a regular file may hold for WriteFileSafely to write over
 // it in place: its old bytes are kept to be given back should the write

@@ -55,9 +55,9 @@ void CreateEmptyResultsLog(Console& console, ProgramState& state) {
 }  // namespace
 
 void StartUp(Console& console, ProgramState& state) {
-  for (ShortText& variable : state.Variables) variable = "?";
+  for (ShortText& variable : state.Variables) variable = StartVariable;
   for (state.CharIndex = 1; state.CharIndex <= FormulaCount; ++state.CharIndex) {
-    state.Formulas[state.CharIndex - 1] = "???";
+    state.Formulas[state.CharIndex - 1] = StartFormula;
   }
   state.MenuKey = ' ';
   CreateEmptyResultsLog(console, state);

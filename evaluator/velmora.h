@@ -17,6 +17,10 @@ inline constexpr const char* ResultsLogName = "velmora.out";
 inline constexpr std::size_t VariableCount = 8;  // A to H
 inline constexpr std::size_t FormulaCount = 8;   // 1 to 8
 
+// What every variable and every formula holds at start.
+inline constexpr const char* StartVariable = "?";
+inline constexpr const char* StartFormula = "???";
+
 // The program-wide state: set at start-up, read and written by the
 // commands, alive until the program stops.
 struct ProgramState {

@@ -1,5 +1,8 @@
 #include "odds/dialogue.h"
 
+#include <optional>
+#include <string>
+
 namespace odds {
 
 using console::Console;
@@ -36,29 +39,23 @@ void ShowStartScreen(Console& console) {
 }
 
 // Asks with `prompt` until a number from `lowest` to `highest` is typed.
-// The typed value is range-checked in full, before it is narrowed to 16
-// bits, so that a number beyond 16 bits is refused instead of being taken
-// as the number its low 16 bits happen to make. A malformed number reads as
-// 0 and fails the range test too, but its message is not written, nor the
-// rest of its line dropped, while its error is latched.
+// A malformed number reads as 0 and fails the range test too, but its
+// message is not written, nor the rest of its line dropped, while its error
+// is latched.
 std::int16_t ReadCount(Console& console, std::string_view prompt, std::int16_t lowest,
                        std::int16_t highest) {
   for (;;) {
     console.Write(prompt);
     std::int32_t typed = console.ReadNumber();
     console.DropRestOfLine();
-    bool inRange = lowest <= typed && typed <= highest;
-    if (!inRange) {
-      console.Write("Must be from ");
-      console.Write(long{lowest});
-      console.Write(" to ");
-      console.Write(long{highest});
-      console.WriteLine("!");
+    std::optional<std::string> refusal = CountRefusal(typed, lowest, highest);
+    if (refusal) {
+      console.WriteLine(*refusal);
       RefuseNumber(console);
     }
     // Taken on every pass, so that no error outlives its prompt.
     int inputError = console.TakeErrorCode();
-    if (inRange && inputError == 0) return static_cast<std::int16_t>(typed);
+    if (!refusal && inputError == 0) return static_cast<std::int16_t>(typed);
   }
 }
 
@@ -74,20 +71,31 @@ void ShowResults(Console& console, const ProgramState& state, std::string_view g
   console.ClearWindow();
   console.WriteLineEnd();
   console.WriteLineEnd();
-  console.Write("TOTAL POSSIBLE COMBINATIONS WITH ");
-  console.Write(long{state.ObjectCount});
-  console.Write(" OBJECTS PICKING ");
-  console.Write(long{state.ItemCount});
-  console.Write(" ITEMS=");
-  console.WriteLine(results.Combinations);
-  console.Write("ODDS AT PICKING THE CORRECT ITEMS FROM OBJECTS IN ");
-  console.Write(guessWording);
-  console.Write(" GUESS=");
-  console.Write(results.Percentage);
-  console.WriteLine("%");
+  for (const std::string& line :
+       ResultLines(state.ObjectCount, state.ItemCount, guessWording, results)) {
+    console.WriteLine(line);
+  }
 }
 
 }  // namespace
+
+// The typed value is range-checked in full, before it is narrowed to 16
+// bits, so that a number beyond 16 bits is refused instead of being taken
+// as the number its low 16 bits happen to make.
+std::optional<std::string> CountRefusal(std::int32_t typed, int lowest, int highest) {
+  if (lowest <= typed && typed <= highest) return std::nullopt;
+  return "Must be from " + std::to_string(lowest) + " to " + std::to_string(highest) + "!";
+}
+
+std::array<std::string, 2> ResultLines(int objectCount, int itemCount,
+                                       std::string_view guessWording, const OddsTexts& results) {
+  std::string count = "TOTAL POSSIBLE COMBINATIONS WITH " + std::to_string(objectCount) +
+                      " OBJECTS PICKING " + std::to_string(itemCount) + " ITEMS=";
+  count += results.Combinations.view();
+  std::string chance = "ODDS AT PICKING THE CORRECT ITEMS FROM OBJECTS IN ";
+  chance.append(guessWording).append(" GUESS=").append(results.Percentage.view()).append("%");
+  return {count, chance};
+}
 
 void RunOdds(Console& console, const Variant& variant) {
   ProgramState state;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -27,6 +30,15 @@ struct Variant {
   // 1 <= k <= n.
   OddsTexts (*Calculate)(int objectCount, int itemCount);
 };
+
+// The line the number prompts write for a count outside `lowest` to
+// `highest` ("Must be from 2 to 145!"), or nothing for one inside.
+std::optional<std::string> CountRefusal(std::int32_t typed, int lowest, int highest);
+
+// The two result lines of a cycle for n objects picking k items, as the
+// results screen writes them (wrapping at column 80).
+std::array<std::string, 2> ResultLines(int objectCount, int itemCount,
+                                       std::string_view guessWording, const OddsTexts& results);
 
 // Runs cycles until the repeat question is answered "N" or "n", then ends
 // the program with status 0.

@@ -1,0 +1,176 @@
+#include "console/line_streams.h"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+
+#include "console/cp437.h"
+
+namespace console {
+
+namespace {
+
+// What is kept before it is written, and what one read asks for.
+constexpr std::size_t Block = 64 * 1024;
+
+// Waits until the descriptor can be written or read, for one that was set
+// not to block.
+void AwaitReady(int descriptor, short event) {
+  pollfd ready{descriptor, event, 0};
+  while (::poll(&ready, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+bool LocaleIsUtf8() {
+  std::setlocale(LC_CTYPE, "");
+  return std::string_view(nl_langinfo(CODESET)) == "UTF-8";
+}
+
+void LineOutput::Append(std::string_view text) {
+  if (utf8_) {
+    AppendGlyphsInUtf8(kept_, text);
+  } else {
+    kept_ += text;
+  }
+}
+
+void LineOutput::Line(std::string_view first, std::string_view second) {
+  if (Failed()) return;
+  Append(first);
+  Append(second);
+  kept_ += '\n';
+  if (kept_.size() >= Block) Flush();
+}
+
+bool LineOutput::Flush() {
+  std::string_view left = kept_;
+  while (!Failed() && !left.empty()) {
+    ssize_t written = ::write(descriptor_, left.data(), left.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      AwaitReady(descriptor_, POLLOUT);
+      continue;
+    }
+    if (written < 0) {
+      error_ = errno;
+    } else if (written == 0) {
+      error_ = EIO;
+    } else {
+      left.remove_prefix(static_cast<std::size_t>(written));
+    }
+  }
+  kept_.clear();
+  return !Failed();
+}
+
+bool LineInput::Fill() {
+  if (start_ > 0) {
+    buffer_.erase(0, start_);
+    start_ = 0;
+  }
+  std::size_t had = buffer_.size();
+  buffer_.resize(had + Block);
+  for (;;) {
+    ssize_t got = ::read(descriptor_, buffer_.data() + had, Block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      AwaitReady(descriptor_, POLLIN);
+      continue;
+    }
+    if (got < 0) error_ = errno;
+    buffer_.resize(had + static_cast<std::size_t>(got > 0 ? got : 0));
+    return got > 0;
+  }
+}
+
+bool LineInput::Next(InputLine& line, LineOutput& output) {
+  line_.clear();
+  bool cut = false;
+  bool any = false;  // a byte of the line, or its line end
+  auto keep = [&](std::string_view bytes) {
+    std::size_t room = Kept - line_.size();
+    if (bytes.size() > room) cut = true;
+    line_.append(bytes.substr(0, room));
+  };
+  for (;;) {
+    std::string_view unread = std::string_view(buffer_).substr(start_);
+    std::size_t end = unread.find('\n');
+    if (end != std::string_view::npos) {
+      keep(unread.substr(0, end));
+      start_ += end + 1;
+      any = true;
+      break;
+    }
+    keep(unread);
+    any = any || !unread.empty();
+    start_ = buffer_.size();
+    if (ended_) break;
+    output.Flush();
+    if (!Fill()) ended_ = true;
+  }
+  if (!any) return false;
+  if (!line_.empty() && line_.back() == '\r' && !cut) line_.pop_back();
+  ++lineNumber_;
+  line.text = line_;
+  line.cut = cut;
+  return true;
+}
+
+RunOutput::RunOutput(const StandardStreams& streams)
+    : streams_(streams), answers_(streams.output, streams.utf8) {
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+void RunOutput::Fail(std::string_view message) {
+  failed_ = true;
+  answers_.Flush();
+  WriteMessage(streams_.error, streams_.programName, message);
+}
+
+int RunOutput::Finish() {
+  if (!answers_.Flush()) {
+    WriteMessage(streams_.error, streams_.programName,
+                 std::string("write error: ") + std::strerror(answers_.Error()));
+    return 1;
+  }
+  return failed_ ? 1 : 0;
+}
+
+std::string ShownOnOneLine(std::string_view text) {
+  std::string shown;
+  for (char character : text) {
+    auto code = static_cast<unsigned char>(character);
+    if (code < 0x20 || code == 0x7F) {
+      constexpr char Hex[] = "0123456789ABCDEF";
+      shown += "\\x";
+      shown += Hex[code >> 4];
+      shown += Hex[code & 0xF];
+    } else {
+      shown += character;
+    }
+  }
+  return shown;
+}
+
+void WriteMessage(int descriptor, std::string_view programName, std::string_view message) {
+  std::string line(programName);
+  line += ": ";
+  line += ShownOnOneLine(message);
+  line += '\n';
+  std::string_view left = line;
+  while (!left.empty()) {
+    ssize_t written = ::write(descriptor, left.data(), left.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;  // nowhere left to say it
+    left.remove_prefix(static_cast<std::size_t>(written));
+  }
+}
+
+}  // namespace console

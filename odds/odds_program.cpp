@@ -1,0 +1,48 @@
+#include "odds/odds_program.h"
+
+#include <unistd.h>
+
+#include "console/line_streams.h"
+#include "console/real_terminal.h"
+#include "odds/screenless.h"
+
+namespace odds {
+
+namespace {
+
+int RunWithoutScreen(const console::CommandLineAnswer& answer, const console::ProgramAbout& about,
+                     const Variant& variant) {
+  const std::vector<std::string>& operands = answer.operands;
+  OddsRun run;
+  if (operands.size() == 1 && operands[0] == "-") {
+    run.fromInput = true;
+  } else if (operands.size() == 2 && operands[0] != "-") {
+    run.objects = operands[0];
+    run.items = operands[1];
+  } else {
+    return console::PrintAnswer(
+        console::RefuseCommandLine(about, "give N and K, or - to read pairs from standard input"),
+        about);
+  }
+  // The texts are ASCII alone: no locale is needed.
+  console::StandardStreams streams{STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO, false, about.name};
+  return RunOddsScreenless(variant, run, streams);
+}
+
+}  // namespace
+
+int RunOddsProgram(int argc, const char* const* argv, const console::ProgramAbout& about,
+                   const Variant& variant) {
+  // No arguments: nothing is built to read them, so that memory short from
+  // the start is told by the terminal's set-up.
+  if (argc > 1) {
+    console::CommandLineAnswer answer =
+        console::ReadCommandLine(console::ArgumentsOf(argc, argv), about);
+    if (!answer.run) return console::PrintAnswer(answer, about);
+    if (!answer.operands.empty()) return RunWithoutScreen(answer, about, variant);
+  }
+  console::Console console(console::OpenRealTerminal(about.name));
+  RunOdds(console, variant);
+}
+
+}  // namespace odds

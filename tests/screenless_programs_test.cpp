@@ -1,0 +1,334 @@
+// The built programs from scripts and pipes: formulas and pairs from the
+// command line, from files and from standard input, each exit status and
+// its messages, a full disk, no terminal at all, and a results log that a
+// screenless run never touches.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_files.h"
+
+namespace {
+
+using testing_support::ProgramRun;
+using testing_support::RunProgram;
+using testing_support::RunSettings;
+
+std::string Repeated(std::string_view text, int count) {
+  std::string repeated;
+  for (int time = 0; time < count; ++time) repeated += text;
+  return repeated;
+}
+
+// The sixteen lines of a saved-values file.
+std::string SavedFile(const std::vector<std::string>& variables,
+                      const std::vector<std::string>& formulas) {
+  std::string lines;
+  for (std::size_t item = 0; item < 8; ++item) {
+    lines += (item < variables.size() ? variables[item] : "?") + "\r\n";
+  }
+  for (std::size_t item = 0; item < 8; ++item) {
+    lines += (item < formulas.size() ? formulas[item] : "???") + "\r\n";
+  }
+  return lines;
+}
+
+class ScreenlessVelmora : public ::testing::Test {
+ protected:
+  // velmora in the test's folder, in the C locale unless `settings` say
+  // otherwise.
+  ProgramRun Velmora(const std::vector<std::string>& arguments, RunSettings settings = {}) {
+    settings.set.insert(settings.set.begin(), {"LC_ALL", "C"});
+    return RunProgram("velmora", arguments, directory.path(), settings);
+  }
+  ProgramRun VelmoraReading(const std::vector<std::string>& arguments, std::string input) {
+    RunSettings settings;
+    settings.inputFile = nullptr;
+    settings.input = std::move(input);
+    return Velmora(arguments, settings);
+  }
+  std::filesystem::path File(const char* name, std::string_view bytes) {
+    testing_support::WriteBytes(directory.path() / name, bytes);
+    return directory.path() / name;
+  }
+  bool NoResultsLog() const { return !std::filesystem::exists(directory.path() / "velmora.out"); }
+
+  testing_support::TemporaryDirectory directory;
+};
+
+TEST_F(ScreenlessVelmora, PrintsTheValueOfAFormulaAndMakesNoResultsLog) {
+  ProgramRun run = Velmora({"-e", "A+B", "A=1", "B=2"});
+  EXPECT_EQ(run.status, 0) << run.standardError;
+  EXPECT_EQ(run.standardOutput, "3\n");
+  EXPECT_EQ(run.standardError, "");
+  EXPECT_TRUE(std::filesystem::is_empty(directory.path()));
+}
+
+TEST_F(ScreenlessVelmora, EvaluatesTheFormulasInTheOrderGiven) {
+  ProgramRun run = Velmora({"a=2", "--evaluate=A*b", "-e", "Cs", "--eval", "-A", "B=3", "c=-4",
+                            "-eA!"});
+  EXPECT_EQ(run.standardOutput, "6\n16\nbad\n2\n");
+  EXPECT_EQ(run.standardError, "velmora: formula 3: Invalid RPN expression---Translation in error.\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST_F(ScreenlessVelmora, AVariableNotSetHoldsAQuestionMark) {
+  EXPECT_EQ(Velmora({"-e", "A", "-e", "H"}).standardOutput, "?\n?\n");
+}
+
+TEST_F(ScreenlessVelmora, ReadsStandardInputLineByLineWithLfOrCrLf) {
+  ProgramRun run = VelmoraReading({"-e", "-", "A=16", "B=9"}, "A+B\r\nrA\n\nBs\r\nB/B");
+  EXPECT_EQ(run.status, 0) << run.standardError;
+  EXPECT_EQ(run.standardOutput, "25\n4.\n\n81\n1\n");
+}
+
+TEST_F(ScreenlessVelmora, GoesOnAfterALineItRefusesAndKeepsOneLineEach) {
+  ProgramRun run = VelmoraReading({"-e", "-", "A=2"}, "A+A\nA+1\n" + std::string(256, 'A') +
+                                                          "\n(A\nA*A\n");
+  EXPECT_EQ(run.standardOutput, "4\n\n\n\n4\n");
+  EXPECT_EQ(run.standardError,
+            "velmora: line 2: the formula editor takes no '1'\n"
+            "velmora: line 3: longer than the 255 characters the formula editor takes\n"
+            "velmora: line 4: Woops!  Parantheses aren't balanced---I can't evaluate this.\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST_F(ScreenlessVelmora, AnswersTenThousandLinesOfAPipe) {
+  ProgramRun run = VelmoraReading({"-e", "-", "A=7"}, Repeated("A*A\n", 10000));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.standardOutput, Repeated("49\n", 10000));
+}
+
+TEST_F(ScreenlessVelmora, PrintsTheStagesTheScreenShows) {
+  ProgramRun run = Velmora({"--stages", "-e", "(A+B", "-e", "A+B*C", "A=2", "B=3", "C=4"});
+  EXPECT_EQ(run.standardOutput,
+            "(A+B\n"
+            "Woops!  Parantheses aren't balanced---I can't evaluate this.\n"
+            "BIGNUM FORMAT=\n"
+            "RPN EVALUATION=\n"
+            "length of bignum expression=0\n"
+            "INFIX=A+B*C\n"
+            "RPN=ABC*+\n"
+            "BIGNUM FORMAT=PLUS(A,TIMES(B,C,FALSE),FALSE)\n"
+            "RPN EVALUATION=14\n"
+            "length of bignum expression=2\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST_F(ScreenlessVelmora, PrintsTheRecordsTheResultsLogWouldHold) {
+  ProgramRun run = Velmora({"--record", "-e", "A+a*B", "-e", "bad", "A=2", "B=3", "D=5"});
+  EXPECT_EQ(run.standardOutput,
+            "Formula #1, Formula :=A+a*B\nA=2\nB=3\nLast BIGNUM EVALUATION=8\n\n\n"
+            "Formula #2, Formula :=bad\nLast BIGNUM EVALUATION=5\n\n\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(NoResultsLog());
+}
+
+// ² and ½ as the terminal shows them: UTF-8 in a UTF-8 locale, else their
+// code page 437 bytes; typed either as s and r or as themselves in UTF-8.
+TEST_F(ScreenlessVelmora, WritesSquareAndRootAsTheLocaleShowsThem) {
+  const std::vector<std::string> arguments = {"--stages", "-e", "\u00bd(A+B)/C\u00b2", "A=1",
+                                              "B=3", "C=2"};
+  RunSettings utf8;
+  utf8.set = {{"LC_ALL", "C.UTF-8"}};
+  ProgramRun inUtf8 = Velmora(arguments, utf8);
+  EXPECT_TRUE(inUtf8.standardOutput.starts_with("INFIX=\u00bd(A+B)/C\u00b2\nRPN=AB+\u00bdC\u00b2/\n"))
+      << inUtf8.standardOutput;
+  EXPECT_TRUE(Velmora(arguments).standardOutput.starts_with("INFIX=\xAB(A+B)/C\xFD\nRPN=AB+\xAB" "C\xFD/\n"));
+  EXPECT_EQ(Velmora({"-e", "r(A+B)/Cs", "A=1", "B=3", "C=2"}).standardOutput, ".5\n");
+}
+
+TEST_F(ScreenlessVelmora, TakesTheVariablesAndFormulasOfASavedValuesFile) {
+  File("values.txt", SavedFile({"2", "3", "4"}, {"A+B*C", "C-A", "(A", "\xAB" "C"}));
+  ProgramRun run = Velmora({"-f", "values.txt"});
+  EXPECT_EQ(run.standardOutput, "14\n2\n\n2.\n?\n?\n?\n?\n");
+  EXPECT_EQ(run.standardError,
+            "velmora: formula 3: Woops!  Parantheses aren't balanced---I can't evaluate this.\n");
+  EXPECT_EQ(run.status, 1);
+
+  // Its variables are overridden by the operands; -e replaces its formulas.
+  EXPECT_EQ(Velmora({"--values=values.txt", "-e", "A+B", "B=10"}).standardOutput, "12\n");
+  EXPECT_EQ(Velmora({"--record", "-f", "values.txt", "A=1"}).standardOutput.substr(0, 52),
+            "Formula #1, Formula :=A+B*C\nA=1\nB=3\nC=4\nLast BIGNUM ");
+}
+
+TEST_F(ScreenlessVelmora, TakesAFileFromStandardInputByteForByte) {
+  ProgramRun run = VelmoraReading({"-f", "-", "-e", "A"}, SavedFile({"1 2"}, {}));
+  EXPECT_EQ(run.standardOutput, "1 2\n") << "a loaded value is not tested";
+  EXPECT_EQ(run.status, 0);
+}
+
+struct UsageCase {
+  std::vector<std::string> arguments;
+  std::string message;  // after "velmora: "
+};
+
+// Nothing is evaluated: no output, one line on standard error, status 2.
+TEST_F(ScreenlessVelmora, RefusesUsageErrorsBeforeEvaluatingAnything) {
+  ASSERT_EQ(mkfifo((directory.path() / "fifo").c_str(), 0600), 0);
+  File("long.txt", std::string((1 << 20) + 1, '7'));
+  std::filesystem::create_directory(directory.path() / "folder");
+  const UsageCase cases[] = {
+      {{"-e", "A", "--bogus"}, "unrecognized option '--bogus'"},
+      {{"-e", "A", "-x"}, "invalid option -- 'x'"},
+      {{"-e"}, "option requires an argument -- 'e'"},
+      {{"-e", "A", "I=3"}, "I=3: a variable is named A to H"},
+      {{"-e", "A", "AB=3"}, "AB=3: a variable is named A to H"},
+      {{"-e", "A", "=3"}, "=3: a variable is named A to H"},
+      {{"-e", "A", "A"}, "A: not NAME=VALUE"},
+      {{"-e", "A", "A=1x"}, "A=1x: the value editor takes no 'x'"},
+      {{"-e", "A", "A=" + std::string(256, '1')},
+       "A=" + std::string(256, '1') + ": longer than the 255 characters the value editor takes"},
+      {{"-e", "A+2"}, "-e A+2: the formula editor takes no '2'"},
+      {{"-e", std::string(256, 'A')},
+       "-e " + std::string(256, 'A') + ": longer than the 255 characters the formula editor takes"},
+      {{"-f", "missing.txt"}, "missing.txt: No such file or directory"},
+      {{"-f", "fifo"}, "fifo: a FIFO"},
+      {{"-f", "folder"}, "folder: a directory"},
+      {{"-f", "/dev/zero"}, "/dev/zero: its sixteen lines go on past 1048576 bytes"},
+      {{"-f", "long.txt"}, "long.txt: its sixteen lines go on past 1048576 bytes"},
+      {{"-f", "-", "-e", "-"}, "standard input cannot give both the file and the formulas"},
+      {{"A=1"}, "nothing to evaluate: give -e FORMULA or -f FILE"},
+      {{"--stages"}, "nothing to evaluate: give -e FORMULA or -f FILE"},
+  };
+  for (const UsageCase& usage : cases) {
+    SCOPED_TRACE(usage.message);
+    ProgramRun run = Velmora(usage.arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_EQ(run.standardError, "velmora: " + usage.message + " (try 'velmora --help')\n");
+  }
+  EXPECT_TRUE(NoResultsLog());
+}
+
+TEST_F(ScreenlessVelmora, DoubleDashEndsTheOptions) {
+  EXPECT_EQ(Velmora({"-e", "-A", "--", "A=5"}).standardOutput, "bad\n");
+  ProgramRun run = Velmora({"-e", "A", "--", "-e"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.standardError, "velmora: -e: not NAME=VALUE (try 'velmora --help')\n");
+}
+
+TEST_F(ScreenlessVelmora, AFullDiskIsAFailureWithAMessage) {
+  RunSettings full;
+  full.outputFile = "/dev/full";
+  ProgramRun run = Velmora({"-e", "A", "A=1"}, full);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.standardError, "velmora: write error: No space left on device\n");
+}
+
+TEST_F(ScreenlessVelmora, AReaderThatGoesAwayIsAFailureNotASignal) {
+  RunSettings gone;
+  gone.readerGone = true;
+  ProgramRun run = Velmora({"-e", "A", "A=1"}, gone);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.standardError, "velmora: write error: Broken pipe\n");
+}
+
+// No TERM, no controlling terminal, nothing on standard input: as in cron.
+TEST_F(ScreenlessVelmora, RunsWithoutATerminalOrTERM) {
+  RunSettings cron;
+  cron.unset = {"TERM", "TERMINFO", "COLUMNS", "LINES"};
+  cron.newSession = true;
+  ProgramRun run = Velmora({"-e", "A*B", "A=6", "B=7"}, cron);
+  EXPECT_EQ(run.status, 0) << run.standardError;
+  EXPECT_EQ(run.standardOutput, "42\n");
+  EXPECT_EQ(run.standardError, "");
+}
+
+TEST_F(ScreenlessVelmora, LeavesAResultsLogAsItWas) {
+  File("velmora.out", "an earlier run's records\r\n");
+  ASSERT_EQ(chmod((directory.path() / "velmora.out").c_str(), 0444), 0);
+  Velmora({"-e", "A", "--record"});
+  Velmora({"-e", "-"});
+  EXPECT_EQ(testing_support::ReadBytes(directory.path() / "velmora.out"),
+            "an earlier run's records\r\n");
+}
+
+// --- the odds programs ------------------------------------------------------
+
+class ScreenlessOdds : public ::testing::TestWithParam<const char*> {
+ protected:
+  ProgramRun Odds(const std::vector<std::string>& arguments, RunSettings settings = {}) {
+    return RunProgram(GetParam(), arguments, directory.path(), settings);
+  }
+  std::string program = GetParam();
+  int maximum = program == "breskol-exact" ? 145 : 1500;
+  testing_support::TemporaryDirectory directory;
+};
+
+TEST_P(ScreenlessOdds, PrintsTheTwoResultLines) {
+  ProgramRun run = Odds({"36", "6"});
+  EXPECT_EQ(run.status, 0) << run.standardError;
+  std::string guess = program == "breskol-exact" ? "ONE" : "1";
+  std::string start = "TOTAL POSSIBLE COMBINATIONS WITH 36 OBJECTS PICKING 6 ITEMS=1947792\n"
+                      "ODDS AT PICKING THE CORRECT ITEMS FROM OBJECTS IN " + guess + " GUESS=";
+  EXPECT_EQ(run.standardOutput.substr(0, start.size()), start);
+  EXPECT_TRUE(run.standardOutput.ends_with("%\n"));
+  EXPECT_EQ(std::count(run.standardOutput.begin(), run.standardOutput.end(), '\n'), 2);
+}
+
+TEST_P(ScreenlessOdds, AnswersEachPairOfStandardInput) {
+  RunSettings pipe;
+  pipe.inputFile = nullptr;
+  pipe.input = "36 6\r\n\n3 1\n" + std::to_string(maximum + 1) + " 1\n2 1\n";
+  ProgramRun run = Odds({"-"}, pipe);
+  EXPECT_EQ(run.standardOutput, Odds({"36", "6"}).standardOutput + Odds({"3", "1"}).standardOutput +
+                                    Odds({"2", "1"}).standardOutput);
+  EXPECT_EQ(run.standardError, program + ": line 4: " + std::to_string(maximum + 1) +
+                                   ": Must be from 2 to " + std::to_string(maximum) + "!\n");
+  EXPECT_EQ(run.status, 1);
+}
+
+TEST_P(ScreenlessOdds, ARefusedCountGetsThePromptsMessage) {
+  ProgramRun run = Odds({"--", "-5", "3"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(run.standardError,
+            program + ": -5: Must be from 2 to " + std::to_string(maximum) + "!\n");
+  EXPECT_EQ(Odds({"36", "37"}).standardError, program + ": 37: Must be from 1 to 36!\n");
+  EXPECT_EQ(Odds({"36", "six"}).standardError, program + ": six: not a number\n");
+}
+
+TEST_P(ScreenlessOdds, RefusesUsageErrors) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"36"}, {"36", "6", "1"}, {"-", "6"}, {"--bogus"}}) {
+    ProgramRun run = Odds(arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_TRUE(run.standardError.starts_with(program + ": ")) << run.standardError;
+    EXPECT_TRUE(run.standardError.ends_with(" (try '" + program + " --help')\n"))
+        << run.standardError;
+  }
+}
+
+TEST_P(ScreenlessOdds, AFullDiskIsAFailureAndNoTerminalIsNeeded) {
+  RunSettings full;
+  full.outputFile = "/dev/full";
+  ProgramRun run = Odds({"36", "6"}, full);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.standardError, program + ": write error: No space left on device\n");
+
+  RunSettings cron;
+  cron.unset = {"TERM"};
+  cron.newSession = true;
+  EXPECT_EQ(Odds({"10", "10"}, cron).status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ScreenlessOdds, ::testing::Values("breskol-exact", "breskol-float"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                           std::string name = param.param;
+                           std::erase(name, '-');
+                           return name;
+                         });
+
+}  // namespace
