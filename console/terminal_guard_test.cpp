@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "tests/support/sanitizers.h"
 #include "tests/support/temp_dir.h"
 
 namespace console {
@@ -88,17 +89,7 @@ TEST(TerminalGuardDeathTest, AnAbortOfTheProgramsOwnTakesItsUsualCourse) {
       ::testing::KilledBySignal(SIGABRT), "");
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool AddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool AddressSanitizer = true;
-#else
-constexpr bool AddressSanitizer = false;
-#endif
-#else
-constexpr bool AddressSanitizer = false;
-#endif
+using testing_support::AddressSanitizer;
 
 // A store to a page nobody may touch: a fault of the program's own
 // instruction.

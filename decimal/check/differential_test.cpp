@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "decimal/check/differential.h"
+#include "tests/support/sanitizers.h"
 
 namespace decarith::differential {
 namespace {
@@ -34,17 +35,7 @@ std::uint64_t Seed() {
 
 // The sanitizer build runs a tenth of the calls: it is there to watch the
 // memory, and each call costs it many times more.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t Scale = 10;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr std::size_t Scale = 10;
-#else
-constexpr std::size_t Scale = 1;
-#endif
-#else
-constexpr std::size_t Scale = 1;
-#endif
+constexpr std::size_t Scale = testing_support::AddressSanitizer ? 10 : 1;
 
 struct Batch {
   Operation operation;
