@@ -9,8 +9,8 @@
 //   PLUS limb calls=1000000 compared=998000 disagreements=0
 //
 // Each disagreement is described on standard error (the first ten of each
-// operation and edition, differential::Soak). The exit status is 1 when there was any, 2 for a
-// wrong command line. scripts/soak runs one per core.
+// operation and edition: differential::Soak). The exit status is 1 when
+// there was any, 2 for a wrong command line. scripts/soak runs one per core.
 
 #include <cstdint>
 #include <cstdio>
