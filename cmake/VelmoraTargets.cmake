@@ -6,7 +6,8 @@
 # warnings, and errors for them when VELMORA_WERROR is on, the source file
 # names relative to the source root and the hardening flags, for its own
 # sources only (PRIVATE, so no consumer inherits them;
-# --compile-no-warning-as-error still turns the errors off).
+# --compile-no-warning-as-error still turns the errors off). Under
+# VELMORA_COVERAGE a program writes its counters when it ends by _exit too.
 function(velmora_settings target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF
@@ -16,6 +17,12 @@ function(velmora_settings target)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "EXECUTABLE")
     target_link_options(${target} PRIVATE ${VELMORA_HARDENING_LINK_OPTIONS})
+    if(VELMORA_COVERAGE)
+      # Counters written on _exit too, as the signal handlers end a program
+      # (tests/support/coverage_exit.cpp).
+      target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/coverage_exit.cpp)
+      target_link_options(${target} PRIVATE -Wl,--wrap=_exit)
+    endif()
     if(VELMORA_HARDENING_PIE)
       set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
     endif()

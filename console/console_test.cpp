@@ -158,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"2147483648\r", 0, 106}, NumberCase{"$100000000\r", 0, 106},
                       NumberCase{"abc\r", 0, 106}, NumberCase{"12abc\r", 0, 106},
                       NumberCase{"-\r", 0, 106}, NumberCase{"$\r", 0, 106},
+                      NumberCase{"$1G\r", 0, 106},
                       NumberCase{"1.5\r", 0, 106}));
 
 TEST_F(ConsoleTest, TheRestOfTheLineStaysForTheNextReadUntilDropped) {

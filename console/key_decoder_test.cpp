@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -267,6 +268,7 @@ TEST(KeyDecoder, WhatWaitsForMoreIsSettledByTime) {
        {Scan(71)}},
       {"a sequence cut short", {{0, "\x1b[1"}, {40, "~"}}, Later, {Code('~')}},
       {"Esc O alone is Alt+O", {{0, "\x1bO"}}, 25, {Scan(24)}},
+      {"Esc O and a modifier alone is dropped", {{0, "\x1bO5"}, {100, "P"}}, Later, {Code('P')}},
       {"Esc [ alone is dropped", {{0, "\x1b["}, {100, "6"}}, Later, {Code('6')}},
       {"a character in two reads", {{0, "\xc3"}, {1, "\xa9"}}, Later, {Code(130)}},
       {"a character cut short", {{0, "\xc3"}, {30, "\xa9" "7"}}, Later,
@@ -296,6 +298,20 @@ TEST(KeyDecoder, TellsWhenWhatItHoldsBackIsDue) {
   decoder.Feed("B", 30, keys);
   EXPECT_EQ(decoder.Deadline(), std::nullopt);
   EXPECT_EQ(Describe(keys), Describe({Code('a'), Code('b'), Scan(80)}));
+}
+
+// Bytes held back at the end of the clock fall due at its last moment, not
+// at a time that wrapped round to the distant past.
+TEST(KeyDecoder, AtTheEndOfTheClockWhatItHoldsBackIsDueAtItsLastMoment) {
+  constexpr KeyTime last = std::numeric_limits<KeyTime>::max();
+  KeyDecoder decoder;
+  std::vector<KeyPress> keys;
+  decoder.Feed("\x1b", last - 1, keys);
+  EXPECT_EQ(decoder.Deadline(), last);
+  decoder.Expire(last - 1, keys);
+  EXPECT_TRUE(keys.empty()) << "an Esc that has not waited its time";
+  decoder.Expire(last, keys);
+  EXPECT_EQ(Describe(keys), Describe({Code(27)}));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using console::Screen;
@@ -75,6 +77,30 @@ TEST(Screen, MoveCursorIsRelativeToTheWindowAndIgnoresPositionsOutsideIt) {
   screen.MoveCursor(0, 1);
   EXPECT_EQ(screen.ScreenColumn(), 5);
   EXPECT_EQ(screen.ScreenRow(), 8);
+}
+
+// A rectangle that does not fit the screen leaves the window and the cursor
+// as they were.
+TEST(Screen, SetWindowIgnoresARectangleThatDoesNotFitTheScreen) {
+  struct Rectangle {
+    int left, top, right, bottom;
+  };
+  const Rectangle refused[] = {
+      {0, 7, 80, 25}, {1, 0, 80, 25},  {1, 7, 81, 25},
+      {1, 7, 80, 26}, {41, 7, 40, 25}, {1, 13, 80, 12},
+  };
+  for (const Rectangle& r : refused) {
+    SCOPED_TRACE(std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                 std::to_string(r.right) + "," + std::to_string(r.bottom));
+    Screen screen;
+    screen.SetWindow(1, 7, 80, 25);
+    screen.MoveCursor(5, 2);
+    screen.SetWindow(r.left, r.top, r.right, r.bottom);
+    EXPECT_EQ(screen.ScreenColumn(), 5);
+    EXPECT_EQ(screen.ScreenRow(), 8);
+    screen.MoveCursor(1, 1);
+    EXPECT_EQ(screen.ScreenRow(), 7) << "the window moved";
+  }
 }
 
 TEST(Screen, ColourNumbersAndIntensity) {

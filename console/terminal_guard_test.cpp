@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "tests/support/sanitizers.h"
 #include "tests/support/temp_dir.h"
 
 namespace console {
@@ -85,6 +87,30 @@ TEST(TerminalGuardDeathTest, AnAbortOfTheProgramsOwnTakesItsUsualCourse) {
         std::abort();
       },
       ::testing::KilledBySignal(SIGABRT), "");
+}
+
+using testing_support::AddressSanitizer;
+
+// A store to a page nobody may touch: a fault of the program's own
+// instruction.
+void FaultUnderTheGuard() {
+  TerminalGuard guard;
+  void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (page == MAP_FAILED) _exit(2);
+  *static_cast<volatile char*>(page) = 1;
+  _exit(3);
+}
+
+// A fault comes again once the terminal is back and meets the action it had
+// before the guard: the program dies of it (or AddressSanitizer, whose
+// handler that was, reports it), rather than faulting for ever or ending
+// as if sent a signal.
+TEST(TerminalGuardDeathTest, AFaultOfTheProgramsOwnTakesItsUsualCourse) {
+  if (AddressSanitizer) {
+    EXPECT_EXIT(FaultUnderTheGuard(), ::testing::ExitedWithCode(1), "SEGV");
+  } else {
+    EXPECT_EXIT(FaultUnderTheGuard(), ::testing::KilledBySignal(SIGSEGV), "");
+  }
 }
 
 // Each ends its process: status 0 when the writes failed as they should.

@@ -8,6 +8,7 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +32,7 @@ constexpr std::string_view ResizeRequest = "\x1b[8;25;80t";
 struct RunOptions {
   const char* sty = nullptr;  // started in GNU screen, with this STY
   bool hangUpsIgnored = false;  // as nohup starts it
+  const char* term = "xterm";
 };
 
 // One program on a pseudo-terminal of the given size, started as from an
@@ -48,7 +50,10 @@ class PseudoTerminalRun {
       unsetenv("STY");
       if (options.sty != nullptr) setenv("STY", options.sty, 1);
       if (options.hangUpsIgnored) signal(SIGHUP, SIG_IGN);
-      setenv("TERM", "xterm", 1);
+      setenv("TERM", options.term, 1);
+      // The size is the terminal's to tell, or its type's.
+      unsetenv("LINES");
+      unsetenv("COLUMNS");
       setenv("LC_ALL", "C.UTF-8", 1);
       execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       _exit(127);
@@ -111,6 +116,13 @@ class PseudoTerminalRun {
   }
 
   const std::string& Output() const { return output_; }
+
+  // Whether the terminal is in line mode with echo, as the shell had it.
+  bool InLineModeWithEcho() const {
+    struct termios modes{};
+    return tcgetattr(terminal_, &modes) == 0 &&
+           (modes.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
+  }
 
  private:
   // False once the program has closed the terminal.
@@ -175,6 +187,32 @@ TEST_P(SmallTerminal, InsideScreenTheRefusalComesAtOnceAndSaysToMakeTheWindowLar
                               "the screen window larger\r\n");
 }
 
+// A terminal that tells no size (a serial line, a pseudo-terminal nobody
+// sized) has the size its type's description gives; xterm's, 80x24, is too
+// small. The terminal is given back in the shell's modes, then refused.
+TEST_P(SmallTerminal, ATerminalThatTellsNoSizeIsRefusedAtTheSizeOfItsType) {
+  const std::string program = GetParam().name;
+  PseudoTerminalRun run(testing_support::ProgramPath(program), 0, 0);
+  ASSERT_TRUE(run.Started());
+  EXPECT_EQ(run.WaitForExit(), 1);
+  EXPECT_TRUE(run.Output().ends_with(program +
+                                     ": needs a terminal of at least 80x25, this one is 80x24; "
+                                     "make the window larger\r\n"))
+      << run.Output();
+  EXPECT_TRUE(run.InLineModeWithEcho());
+}
+
+class TerminalType : public ::testing::TestWithParam<Program> {};
+
+TEST_P(TerminalType, ATypeWithNoDescriptionIsRefusedByName) {
+  const std::string program = GetParam().name;
+  PseudoTerminalRun run(testing_support::ProgramPath(program), 80, 25, {.term = "nosuch"});
+  ASSERT_TRUE(run.Started());
+  EXPECT_EQ(run.WaitForExit(), 1);
+  EXPECT_EQ(run.Output(), program + ": cannot use this terminal (TERM=nosuch)\r\n");
+  EXPECT_TRUE(run.InLineModeWithEcho());
+}
+
 class HangUp : public ::testing::TestWithParam<Program> {};
 
 // With SIGHUP ignored only the wait for a key can tell the terminal has
@@ -203,5 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, HangUp, ::testing::ValuesIn(AllPrograms), Sho
 
 INSTANTIATE_TEST_SUITE_P(Programs, SmallTerminal,
                          ::testing::ValuesIn(AllPrograms), ShortName);
+
+INSTANTIATE_TEST_SUITE_P(Programs, TerminalType, ::testing::ValuesIn(AllPrograms), ShortName);
 
 }  // namespace

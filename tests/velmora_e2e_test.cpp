@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/support/main_menu_layout.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/stop_report.h"
 #include "tests/support/test_files.h"
 #include "tests/support/tmux_session.h"
@@ -227,17 +228,7 @@ TEST(VelmoraStart, RefusesWhenStandardInputIsNoTerminal) {
 
 // AddressSanitizer reserves far more address space than any limit that
 // leaves memory short at start.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool AddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool AddressSanitizer = true;
-#else
-constexpr bool AddressSanitizer = false;
-#endif
-#else
-constexpr bool AddressSanitizer = false;
-#endif
+using testing_support::AddressSanitizer;
 
 // Runs the program under address-space limits rising from 2000 KB by 25 KB
 // until it has started (still running after half a second) at eight limits

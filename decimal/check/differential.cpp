@@ -74,6 +74,24 @@ std::string Describe(const Call& call, const EngineAnswers& answers) {
          Quoted(answers.reference);
 }
 
+SoakCount Soak(std::uint64_t seed, Operation operation, Edition edition, std::uint64_t calls,
+               std::ostream& report, Comparison compare) {
+  CallMaker maker(seed ^ (static_cast<std::uint64_t>(operation) << 8) ^
+                  static_cast<std::uint64_t>(edition));
+  SoakCount count;
+  for (std::uint64_t i = 0; i < calls; ++i) {
+    const Call call = maker.Next(operation, edition);
+    const EngineAnswers answers = compare(call);
+    if (!answers.compared) continue;
+    ++count.compared;
+    if (answers.fast == answers.reference) continue;
+    if (count.disagreements++ < DescribedDisagreements) {
+      report << Describe(call, answers) << "\n  seed " << seed << '\n';
+    }
+  }
+  return count;
+}
+
 // --- The calls ----------------------------------------------------------------
 
 std::size_t CallMaker::Below(std::size_t bound) {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <string_view>
@@ -44,7 +45,8 @@ struct EngineAnswers {
 // Runs a call of an operation its edition has (HasOperation) in both engines.
 EngineAnswers Compare(const Call& call);
 
-// A description of a call that disagrees, for a failure report.
+// A description of a call that disagrees, for a failure report: the call
+// with its operands as C string literals, then both answers.
 std::string Describe(const Call& call, const EngineAnswers& answers);
 
 class CallMaker {
@@ -75,5 +77,24 @@ class CallMaker {
 
   std::mt19937_64 random_;
 };
+
+// What a soak of one operation in one edition found.
+struct SoakCount {
+  std::uint64_t compared = 0;
+  std::uint64_t disagreements = 0;
+};
+
+// The disagreements a soak describes, at most, of one operation in one
+// edition: the first of them tell all a fix needs.
+inline constexpr std::uint64_t DescribedDisagreements = 10;
+
+// How a soak runs a call: Compare, or a stand-in that shows the soak failing.
+using Comparison = EngineAnswers (*)(const Call&);
+
+// `calls` calls of an operation its edition has (HasOperation), made from
+// `seed` and run through `compare`; the first DescribedDisagreements
+// disagreements are described to `report`, each with the seed.
+SoakCount Soak(std::uint64_t seed, Operation operation, Edition edition, std::uint64_t calls,
+               std::ostream& report, Comparison compare = Compare);
 
 }  // namespace decarith::differential

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "decimal/check/differential.h"
+#include "tests/support/sanitizers.h"
 
 namespace decarith::differential {
 namespace {
@@ -34,17 +35,7 @@ std::uint64_t Seed() {
 
 // The sanitizer build runs a tenth of the calls: it is there to watch the
 // memory, and each call costs it many times more.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t Scale = 10;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr std::size_t Scale = 10;
-#else
-constexpr std::size_t Scale = 1;
-#endif
-#else
-constexpr std::size_t Scale = 1;
-#endif
+constexpr std::size_t Scale = testing_support::AddressSanitizer ? 10 : 1;
 
 struct Batch {
   Operation operation;
@@ -164,7 +155,43 @@ TEST(DifferentialRows, EnginesAgreeOnOneWordDivisors) {
       {"four-digits-integer", Operation::Divide, Repeat(250, '9'), "7919", true},
       {"full-word", Operation::Divide, std::string("-").append(200, '8'), Repeat(16, '9')},
       {"word-and-remainder-zero", Operation::Divide, Repeat(32, '9'), Repeat(16, '9')},
+      // A step of short division whose quotient word the reciprocal still
+      // puts one too low after its first correction, so that the rare
+      // second one raises it: a divisor just above a power of two (2^20 +
+      // 16), whose reciprocal loses almost a whole unit to its cut, and a
+      // dividend found by search.
+      {"two-by-one-raised", Operation::Divide, "2806131011136128024568", "1048592", true},
   });
+}
+
+// A disagreement's report is all there is to replay it from: the call with
+// every operand as a C string literal and its length, and both answers.
+TEST(DifferentialReport, DescribesTheCallAndBothAnswersAsCStringLiterals) {
+  struct Case {
+    Call call;
+    EngineAnswers answers;
+    std::string described;
+  };
+  const Case cases[] = {
+      {{Operation::Divide, Edition::Digit, "1\"\\", "\x01\xFF", true, true},
+       {"0.5", "bad", true},
+       "digit DIVIDE(\"1\\\"\\\\\" (3), \"\\x01\\xFF\" (2), true, true)\n"
+       "  fast      \"0.5\" (3)\n"
+       "  reference \"bad\" (3)"},
+      {{Operation::Plus, Edition::Limb, "", "-0", false, false},
+       {"-0", "0", true},
+       "limb PLUS(\"\" (0), \"-0\" (2), false)\n"
+       "  fast      \"-0\" (2)\n"
+       "  reference \"0\" (1)"},
+      {{Operation::Root, Edition::Limb, "2", "", false, false},
+       {"1.4", "", true},
+       "limb ROOT(\"2\" (1))\n"
+       "  fast      \"1.4\" (3)\n"
+       "  reference \"\" (0)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Describe(c.call, c.answers), c.described);
+  }
 }
 
 // Long division's estimate of a quotient word is one too large only when the

@@ -320,6 +320,39 @@ TEST(Oracle, Roots) {
   }
 }
 
+// The oracle can fail: each of its rules turns down a wrong result and says
+// why, where the right result beside it passes.
+TEST(OracleJudge, TurnsDownAWrongResultByEachRuleAndSaysWhy) {
+  struct Case {
+    Expectation expected;
+    std::string right;
+    std::string wrong;
+    std::string why;
+  };
+  using enum Edition;
+  const Expectation sum = SumOrDifference(Digit, "1.5", "1.25", false);
+  const Case cases[] = {
+      {Quotient(Limb, "1", "0", false), "bad", "1", "expected \"bad\" (a zero divisor)"},
+      {sum, "2.75", "bad", "\"bad\" that no failure rule gives"},
+      {SumOrDifference(Limb, "0", "007", false), "007", "7", "expected \"007\""},
+      {sum, "2.75", "2..75", "not a well-formed number"},
+      {sum, "2.75", "02.75", "a leading zero"},
+      {SumOrDifference(Digit, "0.5", "0.25", false), ".75", "0.75", "a 0 before the point"},
+      {Quotient(Limb, "7", "2", true), "3", "3.5", "a point in an integer result"},
+      {sum, "2.75", "2.750", "a fraction ending in 0"},
+      {sum, "2.75", "2.8", "value differs from the exact result cut after 1 fraction digits"},
+      {sum, "2.75", "2.7", "not exact"},
+      {Quotient(Limb, "1", "3", false), "." + std::string(254, '3'), ".333",
+       "cut short of 255 characters"},
+      {Product(Limb, "1.5", "1.5"), "2.25", "2.250", "expected 2 fraction digits"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wrong);
+    EXPECT_EQ(Judge(c.expected, ShortText(c.right)), std::nullopt);
+    EXPECT_EQ(Judge(c.expected, ShortText(c.wrong)), c.why);
+  }
+}
+
 // Unchecked operands may be anything: the operations must still end without
 // fault (the sanitizer build watches the memory) and answer something.
 TEST(UncheckedOperands, EmptyBesideFullNeverFault) {

@@ -9,13 +9,13 @@
 //   PLUS limb calls=1000000 compared=998000 disagreements=0
 //
 // Each disagreement is described on standard error (the first ten of each
-// operation and edition). The exit status is 1 when there was any, 2 for a
-// wrong command line. scripts/soak runs one per core.
+// operation and edition: differential::Soak). The exit status is 1 when
+// there was any, 2 for a wrong command line. scripts/soak runs one per core.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -63,29 +63,15 @@ int main(int argc, char** argv) {
   for (Operation operation : operations) {
     for (Edition edition : {Edition::Limb, Edition::Digit}) {
       if (!decarith::HasOperation(edition, operation)) continue;
-      differential::CallMaker maker(seed ^ (static_cast<std::uint64_t>(operation) << 8) ^
-                                    static_cast<std::uint64_t>(edition));
-      std::uint64_t compared = 0;
-      std::uint64_t disagreements = 0;
-      for (std::uint64_t i = 0; i < calls; ++i) {
-        const differential::Call call = maker.Next(operation, edition);
-        const differential::EngineAnswers answers = differential::Compare(call);
-        if (!answers.compared) continue;
-        ++compared;
-        if (answers.fast == answers.reference) continue;
-        if (disagreements++ < 10) {
-          std::fprintf(stderr, "%s\n  seed %llu\n",
-                       differential::Describe(call, answers).c_str(),
-                       static_cast<unsigned long long>(seed));
-        }
-      }
-      anyDisagreement = anyDisagreement || disagreements > 0;
+      const differential::SoakCount count =
+          differential::Soak(seed, operation, edition, calls, std::cerr);
+      anyDisagreement = anyDisagreement || count.disagreements > 0;
       std::printf("%s %s calls=%llu compared=%llu disagreements=%llu\n",
                   std::string(decarith::OperationName(operation)).c_str(),
                   std::string(differential::EditionName(edition)).c_str(),
                   static_cast<unsigned long long>(calls),
-                  static_cast<unsigned long long>(compared),
-                  static_cast<unsigned long long>(disagreements));
+                  static_cast<unsigned long long>(count.compared),
+                  static_cast<unsigned long long>(count.disagreements));
       std::fflush(stdout);
     }
   }

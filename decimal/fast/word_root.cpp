@@ -9,22 +9,20 @@
 namespace decarith {
 namespace {
 
-// number += 1 over `size` words; returns the carry out.
-Word Increment(Word* number, std::size_t size) {
-  for (std::size_t index = 0; index < size; ++index) {
-    if (++number[index] < WordBase) return 0;
-    number[index] = 0;
-  }
-  return 1;
+// number += 1 over `size` words, for a number whose top word is not full:
+// nothing carries out (both uses have a top word of 0 or 1).
+void Increment(Word* number, [[maybe_unused]] std::size_t size) {
+  assert(number[size - 1] < WordBase - 1);
+  std::size_t index = 0;
+  while (++number[index] == WordBase) number[index++] = 0;
 }
 
 // number -= 1 over `size` words, for a number that is not 0.
-void Decrement(Word* number, std::size_t size) {
-  for (std::size_t index = 0; index < size; ++index) {
-    if (number[index]-- > 0) return;
-    number[index] = WordBase - 1;
-  }
-  assert(false && "decrementing zero");
+void Decrement(Word* number, [[maybe_unused]] std::size_t size) {
+  assert(SignificantWords(number, size) > 0);
+  std::size_t index = 0;
+  while (number[index] == 0) number[index++] = WordBase - 1;
+  --number[index];
 }
 
 // root (n words) = floor(sqrt(a)) and rest (n + 1 words) = a - root^2, at
@@ -82,8 +80,8 @@ void SquareRootRemainder(Word* root, Word* rest, const Word* a, std::size_t n) {
     Decrement(extended, n + 1);
     Word twicePlusOne[TextWords + 1];
     twicePlusOne[n] = AddWords(twicePlusOne, extended, extended, n);
-    [[maybe_unused]] Word carry = Increment(twicePlusOne, n + 1);
-    carry += AddWords(t, t, twicePlusOne, n + 1);
+    Increment(twicePlusOne, n + 1);
+    [[maybe_unused]] Word carry = AddWords(t, t, twicePlusOne, n + 1);
     assert(carry == 0);
   }
   [[maybe_unused]] Word borrow = SubtractWords(rest, t, square, n + 1);
