@@ -423,6 +423,7 @@ ResultsLogFile OpenResultsLog(bool append) {
   ResultsLogFile log;
   log.descriptor = descriptor;
   log.regular = S_ISREG(opened.st_mode);
+  log.size = opened.st_size;
   return log;
 }
 
