@@ -16,10 +16,12 @@
 
 #include "console/scripted_terminal.h"
 #include "tests/support/main_menu_layout.h"
+#include "tests/support/short_memory.h"
 #include "tests/support/stop_report.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_files.h"
 #include "tests/support/traced_child.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -252,6 +254,50 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ChangedAtOpen>& change) {
       return change.param.description;
     });
+
+// A user whose last key comes just as memory runs short.
+class ShortOfMemoryAtTheLastKey : public ScriptedTerminal {
+ public:
+  console::KeyPress ReadKey(const console::Screen& screen) override {
+    console::KeyPress key = ScriptedTerminal::ReadKey(screen);
+    if (KeysLeft() == 0) memory.Start();
+    return key;
+  }
+
+  testing_support::ShortMemory memory{16 * 1024};
+};
+
+// Memory runs short as formula 1 is chosen for evaluation: its 255 operands
+// would take as many entries of the text stack, twice over. The program
+// stops with run-time error 203 and says why, as it does when memory is
+// short at start, and no key is asked for again.
+TEST_F(MainMenuTest, MemoryThatRunsOutInAnEvaluationStopsWithRuntimeError203) {
+  if (testing_support::AllocationsCannotFail) GTEST_SKIP() << "allocations end the program instead";
+  std::string values;
+  for (int variable = 0; variable < 8; ++variable) values += "?\r\n";
+  testing_support::WriteBytes("values.txt", values + std::string(255, 'A') + "\r\n");
+  int stopped = testing_support::RunInChild([] { return true; }, [] {
+    ShortOfMemoryAtTheLastKey user;
+    user.Type("3").Type("values.txt\r").Type("5").Type("1");
+    console::Console shortConsole(user);
+    std::string outcome = "went on";
+    try {
+      velmora::RunVelmora(shortConsole);
+    } catch (const console::ProgramExit& exit) {
+      outcome = std::to_string(exit.status) + " " + exit.reason;
+    } catch (const console::ScriptExhausted&) {
+      outcome = "asked for another key";
+    }
+    user.memory.Restore();
+    std::fprintf(stderr, "stopped: %s\n", outcome.c_str());
+    // The report stands below the question, where the stages would have begun.
+    return outcome == "203 out of memory" &&
+                   testing_support::IsStopReport(shortConsole.screen().Row(9), 203)
+               ? 0
+               : 1;
+  });
+  EXPECT_EQ(stopped, 0);
+}
 
 TEST_F(MainMenuTest, AReadOnlyDirectoryStopsBeforeTheMenu) {
   ASSERT_EQ(chmod(".", 0555), 0);
