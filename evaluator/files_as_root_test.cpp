@@ -24,6 +24,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/scripted_terminal.h"
@@ -76,6 +77,23 @@ int SaveStartValues(const std::string& name) {
   terminal.Type(name + "\r");
   velmora::SaveValues(console, state);
   return terminal.Tones().empty() ? 0 : 1;
+}
+
+// Starts velmora on a scripted console in `folder`: 0 when the start
+// stopped with `status` and said `reason`, 1 when it stopped otherwise or
+// went on, 2 when the folder cannot be entered. For a child process.
+int StartStopsWith(const fs::path& folder, int status, std::string_view reason) {
+  if (chdir(folder.c_str()) != 0) return 2;
+  console::ScriptedTerminal terminal;
+  console::Console console(terminal);
+  velmora::ProgramState state;
+  try {
+    velmora::StartUp(console, state);
+  } catch (const console::ProgramExit& exit) {
+    std::fprintf(stderr, "stopped with %d: %s\n", exit.status, exit.reason.c_str());
+    return exit.status == status && exit.reason == reason ? 0 : 1;
+  }
+  return 1;
 }
 
 class RootTest : public ::testing::Test {
@@ -159,20 +177,8 @@ class PlantedLinkTest : public RootTest {
 
 TEST_F(PlantedLinkTest, StopsTheStartAndSaysWhy) {
   int stopped = RunAsNobody([&] {
-    if (chdir(folder.c_str()) != 0) return 2;
-    console::ScriptedTerminal terminal;
-    console::Console console(terminal);
-    velmora::ProgramState state;
-    try {
-      velmora::StartUp(console, state);
-    } catch (const console::ProgramExit& exit) {
-      std::fprintf(stderr, "stopped with %d: %s\n", exit.status, exit.reason.c_str());
-      return exit.status == 5 &&
-                     exit.reason == "velmora.out is a symbolic link owned by another user, not a file"
-                 ? 0
-                 : 1;
-    }
-    return 1;
+    return StartStopsWith(folder, 5,
+                          "velmora.out is a symbolic link owned by another user, not a file");
   });
   EXPECT_EQ(stopped, 0);
   EXPECT_EQ(ReadBytes(victim), VictimText);
@@ -252,20 +258,7 @@ TEST_F(RootTest, ALogThatCannotBeEmptiedStopsTheStart) {
   testing_support::TracedRun run = testing_support::RunActingAtCall(
       atTheTruncation, [&] { SetAppendOnly(log, true); },
       [&] {
-        if (chdir(top.path().c_str()) != 0) return 2;
-        console::ScriptedTerminal terminal;
-        console::Console console(terminal);
-        velmora::ProgramState state;
-        try {
-          velmora::StartUp(console, state);
-        } catch (const console::ProgramExit& exit) {
-          std::fprintf(stderr, "stopped with %d: %s\n", exit.status, exit.reason.c_str());
-          return exit.status == 5 &&
-                         exit.reason == "cannot empty velmora.out: Operation not permitted"
-                     ? 0
-                     : 1;
-        }
-        return 1;
+        return StartStopsWith(top.path(), 5, "cannot empty velmora.out: Operation not permitted");
       });
   SetAppendOnly(log, false);  // so that the folder can be removed
   EXPECT_TRUE(run.acted) << "the start never emptied the log";
