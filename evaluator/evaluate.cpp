@@ -1,7 +1,6 @@
 // Main-menu choice 5: evaluates the chosen formulas one after another, shows
 // every stage of each, and on request appends a record to the results log.
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
@@ -82,16 +81,11 @@ bool AppendToResultsLog(const std::string& record) {
   if (log.descriptor < 0) return false;
   bool written;
   if (log.regular) {
-    struct stat before {};
-    if (fstat(log.descriptor, &before) != 0) {
-      close(log.descriptor);
-      return false;
-    }
     SignalsHeld held;
     written = WriteAll(log.descriptor, record);
     if (!written) {
       // Should taking the part back fail too, there is nothing left to try.
-      [[maybe_unused]] int ignored = ftruncate(log.descriptor, before.st_size);
+      [[maybe_unused]] int ignored = ftruncate(log.descriptor, log.size);
     }
   } else {
     written = WriteAll(log.descriptor, record);  // /dev/null

@@ -322,6 +322,18 @@ TEST_F(EvaluateCommandTest, ALogRemovedAfterStartIsCreatedAgain) {
   EXPECT_EQ(ReadBytes("velmora.out"), Record("Formula #1, Formula :=A", {"A=2"}, "2"));
 }
 
+// A log linked to /dev/null, as the start allows, takes the records away:
+// nothing is said and no refusal tone sounds.
+TEST_F(EvaluateCommandTest, ALogLinkedToTheNullDeviceTakesTheRecordsQuietly) {
+  std::filesystem::remove("velmora.out");
+  std::filesystem::create_symlink("/dev/null", "velmora.out");
+  state.Formulas[0] = "A+B";
+  Evaluate("1yy1yn");
+  EXPECT_EQ(ScreenAt(2).Row(25), Padded(""));
+  EXPECT_EQ(terminal.Tones(), QuestionTones(6));
+  EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status("velmora.out")));
+}
+
 // A log made read-only, linked to a full device, or replaced by a FIFO
 // (which would keep the append waiting for a reader) since start.
 enum class BrokenLog { ReadOnly, DiskFull, Fifo };

@@ -1,31 +1,38 @@
 // Saved values and the results log where only root can set the scene:
 // files that belong to another user (root prepares its own folders, files of
 // other users, a planted link, and velmora then runs as the ordinary user
-// nobody would, in a child process), and a system without /proc. Skipped
-// unless the tests run as root.
+// nobody would, in a child process), a system without /proc, a disk, and a
+// log made append-only as it is emptied. Skipped unless the tests run as
+// root.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <vector>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/scripted_terminal.h"
 #include "evaluator/load_save.h"
 #include "evaluator/velmora.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_files.h"
+#include "tests/support/traced_child.h"
 #include "tests/support/unprivileged.h"
 
 namespace {
@@ -70,6 +77,23 @@ int SaveStartValues(const std::string& name) {
   terminal.Type(name + "\r");
   velmora::SaveValues(console, state);
   return terminal.Tones().empty() ? 0 : 1;
+}
+
+// Starts velmora on a scripted console in `folder`: 0 when the start
+// stopped with `status` and said `reason`, 1 when it stopped otherwise or
+// went on, 2 when the folder cannot be entered. For a child process.
+int StartStopsWith(const fs::path& folder, int status, std::string_view reason) {
+  if (chdir(folder.c_str()) != 0) return 2;
+  console::ScriptedTerminal terminal;
+  console::Console console(terminal);
+  velmora::ProgramState state;
+  try {
+    velmora::StartUp(console, state);
+  } catch (const console::ProgramExit& exit) {
+    std::fprintf(stderr, "stopped with %d: %s\n", exit.status, exit.reason.c_str());
+    return exit.status == status && exit.reason == reason ? 0 : 1;
+  }
+  return 1;
 }
 
 class RootTest : public ::testing::Test {
@@ -153,20 +177,8 @@ class PlantedLinkTest : public RootTest {
 
 TEST_F(PlantedLinkTest, StopsTheStartAndSaysWhy) {
   int stopped = RunAsNobody([&] {
-    if (chdir(folder.c_str()) != 0) return 2;
-    console::ScriptedTerminal terminal;
-    console::Console console(terminal);
-    velmora::ProgramState state;
-    try {
-      velmora::StartUp(console, state);
-    } catch (const console::ProgramExit& exit) {
-      std::fprintf(stderr, "stopped with %d: %s\n", exit.status, exit.reason.c_str());
-      return exit.status == 5 &&
-                     exit.reason == "velmora.out is a symbolic link owned by another user, not a file"
-                 ? 0
-                 : 1;
-    }
-    return 1;
+    return StartStopsWith(folder, 5,
+                          "velmora.out is a symbolic link owned by another user, not a file");
   });
   EXPECT_EQ(stopped, 0);
   EXPECT_EQ(ReadBytes(victim), VictimText);
@@ -190,13 +202,80 @@ TEST_F(PlantedLinkTest, RefusesAnAppend) {
   EXPECT_EQ(ReadBytes(victim), VictimText);
 }
 
+// The first block device of /dev that can be opened, if any.
+std::optional<fs::path> OpenableBlockDevice() {
+  std::error_code error;
+  std::vector<fs::path> devices;
+  for (const auto& entry : fs::directory_iterator("/dev", error)) {
+    if (entry.is_block_file(error)) devices.push_back(entry.path());
+  }
+  std::sort(devices.begin(), devices.end());
+  for (const fs::path& device : devices) {
+    int opened = open(device.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (opened < 0) continue;
+    close(opened);
+    return device;
+  }
+  return std::nullopt;
+}
+
+// A disk would read as a long file of whatever it holds: it is refused as
+// it is opened, before a byte is read, by whoever may open it.
+TEST_F(RootTest, ADiskIsNotLoaded) {
+  std::optional<fs::path> disk = OpenableBlockDevice();
+  if (!disk) GTEST_SKIP() << "no block device to open";
+  velmora::SavedFileRead read = velmora::ReadSavedFile(*disk);
+  EXPECT_FALSE(read.items) << disk->string();
+  EXPECT_EQ(read.refusal, "a block device") << disk->string();
+}
+
+// Sets or clears the append-only attribute of a file; false where the file
+// system keeps no such attribute.
+bool SetAppendOnly(const fs::path& path, bool appendOnly) {
+  int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) return false;
+  int flags = 0;
+  bool set = ioctl(file, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = appendOnly ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+  set = set && ioctl(file, FS_IOC_SETFLAGS, &flags) == 0;
+  close(file);
+  return set;
+}
+
+// Root makes the results log append-only just as the start, having opened
+// it, is about to empty it: the start stops before the menu and says why,
+// and the earlier run's records stay as they were.
+TEST_F(RootTest, ALogThatCannotBeEmptiedStopsTheStart) {
+  const std::string records = "Formula #1, Formula :=A\r\nLast BIGNUM EVALUATION=?\r\n\r\n\r\n";
+  fs::path log = top.path() / "velmora.out";
+  testing_support::WriteBytes(log, records);
+  if (!SetAppendOnly(log, true) || !SetAppendOnly(log, false)) {
+    GTEST_SKIP() << "the file system keeps no append-only attribute";
+  }
+  auto atTheTruncation = [](const testing_support::SystemCallEntry& call) {
+    return call.number == SYS_ftruncate;
+  };
+  testing_support::TracedRun run = testing_support::RunActingAtCall(
+      atTheTruncation, [&] { SetAppendOnly(log, true); },
+      [&] {
+        return StartStopsWith(top.path(), 5, "cannot empty velmora.out: Operation not permitted");
+      });
+  SetAppendOnly(log, false);  // so that the folder can be removed
+  EXPECT_TRUE(run.acted) << "the start never emptied the log";
+  EXPECT_EQ(run.status, 0) << "the start went on, or stopped otherwise";
+  EXPECT_EQ(ReadBytes(log), records);
+}
+
 // Without /proc an unnamed new file could not be given its name, so a save
 // goes through a named one beside the file; it still leaves nothing behind,
-// keeps the old file's mode and loses nothing when it fails.
+// keeps the old file's mode and loses nothing when it fails. Where no file
+// can be made beside it (nobody saves in root's folder), a file nobody may
+// write is written in place, and a new name is refused.
 struct WithoutProc {
   const char* description;
-  bool oldFile;       // values.txt holds "old" (mode 0640) before the save
+  bool oldFile;       // values.txt holds "old" before the save (mode 0640, or 0666 for nobody)
   rlim_t sizeLimit;   // 0 for none
+  bool asNobody = false;
 };
 
 void PrintTo(const WithoutProc& save, std::ostream* out) { *out << save.description; }
@@ -210,21 +289,27 @@ bool HideProc() {
          umount2("/proc", MNT_DETACH) == 0 && access("/proc/self/fd", F_OK) != 0;
 }
 
-// Runs `work` in a child process that sees no /proc; what it returned, or
-// -1 when the child could not hide /proc or did not end normally.
-int RunWithoutProc(const std::function<int()>& work) {
+// Runs `work` in a child process that sees no /proc, as root or as nobody;
+// what it returned, or -1 when the child could not hide /proc, become
+// nobody, or did not end normally.
+int RunWithoutProc(bool asNobody, const std::function<int()>& work) {
+  if (asNobody) {
+    return testing_support::RunInChild([] { return HideProc() && testing_support::BecomeNobody(); },
+                                       work);
+  }
   return testing_support::RunInChild(HideProc, work);
 }
 
 TEST_P(WithoutProcTest, SavesThroughANamedFileAndLeavesNothingBehind) {
   const WithoutProc& save = GetParam();
   fs::path values = top.path() / "values.txt";
+  mode_t oldMode = save.asNobody ? 0666 : 0640;
   if (save.oldFile) {
-    ASSERT_NO_FATAL_FAILURE(WriteFile(values, "old\r\n", 0, 0640));
+    ASSERT_NO_FATAL_FAILURE(WriteFile(values, "old\r\n", 0, oldMode));
   }
-  bool fits = save.sizeLimit == 0;
+  bool fits = save.sizeLimit == 0 && (save.oldFile || !save.asNobody);
 
-  int refused = RunWithoutProc([&] {
+  int refused = RunWithoutProc(save.asNobody, [&] {
     if (fits) return SaveStartValues(values.string());
     FileSizeLimit limit(save.sizeLimit);
     return SaveStartValues(values.string());
@@ -238,7 +323,8 @@ TEST_P(WithoutProcTest, SavesThroughANamedFileAndLeavesNothingBehind) {
   EXPECT_EQ(ReadBytes(values), fits ? StartValueLines() : "old\r\n");
   mode_t mode = StatOf(values).st_mode & 07777;
   if (save.oldFile) {
-    EXPECT_EQ(mode, 0640u);
+    EXPECT_EQ(mode, oldMode);
+    EXPECT_EQ(StatOf(values).st_uid, 0u);
   } else {
     EXPECT_EQ(mode, 0666u & ~ProcessUmask());
   }
@@ -248,7 +334,9 @@ INSTANTIATE_TEST_SUITE_P(
     Saves, WithoutProcTest,
     ::testing::Values(WithoutProc{"ANewFile", false, 0}, WithoutProc{"OverAnOldFile", true, 0},
                       WithoutProc{"ANewFileThatDoesNotFit", false, 20},
-                      WithoutProc{"OverAnOldFileThatDoesNotFit", true, 20}),
+                      WithoutProc{"OverAnOldFileThatDoesNotFit", true, 20},
+                      WithoutProc{"ANewFileWhereNoFileCanBeMade", false, 0, true},
+                      WithoutProc{"OverAFileWhereNoFileCanBeMade", true, 0, true}),
     [](const ::testing::TestParamInfo<WithoutProc>& save) { return save.param.description; });
 
 }  // namespace

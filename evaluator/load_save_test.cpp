@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/scripted_terminal.h"
@@ -360,6 +361,20 @@ INSTANTIATE_TEST_SUITE_P(
       return failure.param.description;
     });
 
+// A file written in place keeps its old bytes to give back should the
+// write fail; one the user may write but not read could not be given
+// back, so it is not written over.
+TEST_F(SavedValuesTest, AFileThatCannotBeReadIsNotWrittenInPlace) {
+  fs::create_directory("shelf");
+  WriteBytes("shelf/values.txt", "old\r\n");
+  chmod("shelf/values.txt", 0222);
+  chmod("shelf", 0555);  // no new file beside it: only in place would do
+  Save("shelf/values.txt");
+  ExpectRefused("FILE CANNOT BE SAVED!", StartValues);
+  chmod("shelf/values.txt", 0644);
+  EXPECT_EQ(ReadBytes("shelf/values.txt"), "old\r\n");
+}
+
 TEST_F(SavedValuesTest, AReadOnlyFileIsNotReplaced) {
   WriteBytes("values.txt", "old\r\n");
   chmod("values.txt", 0444);
@@ -416,6 +431,50 @@ TEST_F(SavedValuesTest, AFifoWithAReaderGetsTheLines) {
   EXPECT_EQ(ReadArrived(reader, CrLfLines(StartValues).size()), CrLfLines(StartValues));
   EXPECT_EQ(terminal.Redraws(), 0u);
   close(reader);
+}
+
+// A FIFO whose reader is behind: its pipe is full when the save comes.
+class FullFifoTest : public SavedValuesTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(mkfifo("pipe", 0666), 0);
+    reader = open("pipe", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    int writer = open("pipe", O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    fcntl(writer, F_SETPIPE_SZ, 4096);  // a small pipe fills at once
+    for (std::size_t chunk : {std::size_t{4096}, std::size_t{1}}) {
+      const std::string bytes(chunk, 'x');
+      while (write(writer, bytes.data(), bytes.size()) > 0) filled += bytes;
+    }
+    close(writer);
+  }
+  void TearDown() override { close(reader); }
+
+  int reader = -1;
+  std::string filled;  // what the pipe holds before the save
+};
+
+// The save waits for the reader to make room, and the lines follow what
+// was there.
+TEST_F(FullFifoTest, GetsTheLinesOnceItsReaderReads) {
+  std::string arrived;
+  std::thread slowReader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // busy a while, then reads
+    arrived = ReadArrived(reader, filled.size() + CrLfLines(StartValues).size());
+  });
+  Save("pipe");
+  slowReader.join();
+  EXPECT_TRUE(terminal.Tones().empty());
+  EXPECT_EQ(arrived, filled + CrLfLines(StartValues));
+}
+
+// A reader that never reads cannot hold the save for ever: it is refused,
+// and none of its lines has gone into the pipe.
+TEST_F(FullFifoTest, IsRefusedWhenItsReaderNeverReads) {
+  Save("pipe");
+  ExpectRefused("FILE CANNOT BE SAVED!", StartValues);
+  EXPECT_EQ(ReadArrived(reader, filled.size() + 1), filled);
 }
 
 // What would keep the save waiting, or is no file at all, is refused at

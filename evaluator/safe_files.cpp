@@ -52,7 +52,8 @@ ResultsLogFile NotAFile(const char* what) {
 
 // ---- Reading -----------------------------------------------------------
 
-// Why a file does not give its bytes at once, or nothing when it does.
+// Why a file does not give its bytes at once, or nothing when it does. A
+// socket never gets here: opening one fails (ENXIO).
 const char* NotReadAtOnce(int descriptor) {
   struct stat file;
   if (::fstat(descriptor, &file) != 0) return "a file that cannot be looked at";
@@ -60,7 +61,6 @@ const char* NotReadAtOnce(int descriptor) {
   if (S_ISCHR(file.st_mode)) return ::isatty(descriptor) ? "a terminal" : nullptr;
   if (S_ISFIFO(file.st_mode)) return "a FIFO";
   if (S_ISDIR(file.st_mode)) return "a directory";
-  if (S_ISSOCK(file.st_mode)) return "a socket";
   return "a block device";
 }
 
@@ -423,6 +423,7 @@ ResultsLogFile OpenResultsLog(bool append) {
   ResultsLogFile log;
   log.descriptor = descriptor;
   log.regular = S_ISREG(opened.st_mode);
+  log.size = opened.st_size;
   return log;
 }
 

@@ -108,6 +108,7 @@ FileWrite WriteFileSafely(const std::filesystem::path& path, std::string_view by
 struct ResultsLogFile {
   int descriptor = -1;  // -1 when refused
   bool regular = false;
+  off_t size = 0;      // when opened: what a failed append cuts it back to
   int code = 0;        // the run-time error code for a refusal
   std::string reason;  // and what failed, in words
 };

@@ -18,8 +18,10 @@
 #include "console/cp437.h"
 #include "console/scripted_terminal.h"
 #include "tests/support/memory_file.h"
+#include "tests/support/short_memory.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_files.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -263,6 +265,31 @@ TEST_P(TypedFacesTest, GiveTheRecordsOfTheFilesFormulas) {
 
 std::string CaseName(const ::testing::TestParamInfo<FacesCase>& state) {
   return state.param.name;
+}
+
+// Memory runs short as the second formula is evaluated, its 255 operands
+// filling the text stack: the value printed before stays, the failure is
+// said after it, and nothing more is evaluated.
+TEST(ScreenlessMemory, RunningOutIsSaidAfterTheValuesSoFar) {
+  if (testing_support::AllocationsCannotFail) GTEST_SKIP() << "allocations end the program instead";
+  velmora::ScreenlessRun run;
+  run.variables[0] = "1";
+  for (const std::string& formula : {std::string("A+A"), std::string(255, 'A'), std::string("A")}) {
+    run.given.push_back({ShortText(formula), false});
+  }
+  MemoryFile in, out, err;
+  int status = testing_support::RunInChild([] { return true; }, [&] {
+    console::StandardStreams streams{in.descriptor(), out.descriptor(), err.descriptor(), false,
+                                     "velmora"};
+    testing_support::ShortMemory memory(16 * 1024);
+    memory.Start();
+    int ended = velmora::RunScreenless(run, streams);
+    memory.Restore();
+    return ended;
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(out.Content(), "2\n");
+  EXPECT_EQ(err.Content(), "velmora: out of memory\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(States, FacesTest, ::testing::ValuesIn(FacesCases), CaseName);

@@ -1,10 +1,13 @@
 #include "evaluator/velmora.h"
 
 #include <gmock/gmock.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,9 +16,12 @@
 
 #include "console/scripted_terminal.h"
 #include "tests/support/main_menu_layout.h"
+#include "tests/support/short_memory.h"
 #include "tests/support/stop_report.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_files.h"
+#include "tests/support/traced_child.h"
+#include "tests/support/unprivileged.h"
 
 namespace {
 
@@ -182,6 +188,116 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "cannot create velmora.out: Too many levels of symbolic links"}),
     [](const ::testing::TestParamInfo<RefusedLog>& log) { return log.param.description; });
+
+// Something put in the log's place between the start's look at the name
+// and its open, by another program (stopped here at the very open): the
+// start stops before the menu and says why, and whatever took the place is
+// left as it was, neither emptied nor written.
+struct ChangedAtOpen {
+  const char* description;
+  bool logBefore;  // velmora.out is an earlier run's log when it is looked at
+  bool fifo;       // what takes its place: a FIFO with a reader, else a file
+  const char* reason;
+};
+
+void PrintTo(const ChangedAtOpen& change, std::ostream* out) { *out << change.description; }
+
+class ChangedAtOpenTest : public MainMenuTest,
+                          public ::testing::WithParamInterface<ChangedAtOpen> {};
+
+TEST_P(ChangedAtOpenTest, StopsTheStartAndLeavesWhatTookThePlace) {
+  const ChangedAtOpen& change = GetParam();
+  const std::string otherRecords = "another program's lines\r\n";
+  if (change.logBefore) testing_support::WriteBytes("velmora.out", "Formula #1, Formula :=A\r\n");
+  int reader = -1;
+  if (change.fifo) {
+    ASSERT_EQ(mkfifo("other", 0600), 0);
+    reader = open("other", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+  } else {
+    testing_support::WriteBytes("other", otherRecords);
+  }
+  auto atTheOpen = [](const testing_support::SystemCallEntry& call) {
+    return call.number == SYS_openat && call.TextAt(call.arguments[1]) == "velmora.out";
+  };
+  auto putInPlace = [] { std::filesystem::rename("other", "velmora.out"); };
+  testing_support::TracedRun run = testing_support::RunActingAtCall(atTheOpen, putInPlace, [&] {
+    ScriptedTerminal childTerminal;
+    console::Console childConsole(childTerminal);
+    velmora::ProgramState state;
+    try {
+      velmora::StartUp(childConsole, state);
+    } catch (const console::ProgramExit& exit) {
+      std::fprintf(stderr, "stopped with %d: %s\n", exit.status, exit.reason.c_str());
+      return exit.status == 5 && exit.reason == change.reason ? 0 : 1;
+    }
+    return 1;
+  });
+  EXPECT_TRUE(run.acted) << "the start never opened velmora.out";
+  EXPECT_EQ(run.status, 0) << "the start went on, or stopped otherwise";
+  if (change.fifo) {
+    EXPECT_TRUE(std::filesystem::is_fifo("velmora.out"));
+    char byte;
+    EXPECT_LE(read(reader, &byte, 1), 0) << "nothing was written to the FIFO";
+    close(reader);
+  } else {
+    EXPECT_EQ(testing_support::ReadBytes("velmora.out"), otherRecords);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangedAtOpenTest,
+    ::testing::Values(ChangedAtOpen{"AFileRenamedOverTheLog", true, false,
+                                    "velmora.out was replaced while it was opened"},
+                      ChangedAtOpen{"AFifoWhereNoLogWas", false, true,
+                                    "velmora.out is a FIFO, not a file"}),
+    [](const ::testing::TestParamInfo<ChangedAtOpen>& change) {
+      return change.param.description;
+    });
+
+// A user whose last key comes just as memory runs short.
+class ShortOfMemoryAtTheLastKey : public ScriptedTerminal {
+ public:
+  console::KeyPress ReadKey(const console::Screen& screen) override {
+    console::KeyPress key = ScriptedTerminal::ReadKey(screen);
+    if (KeysLeft() == 0) memory.Start();
+    return key;
+  }
+
+  testing_support::ShortMemory memory{16 * 1024};
+};
+
+// Memory runs short as formula 1 is chosen for evaluation: its 255 operands
+// would take as many entries of the text stack, twice over. The program
+// stops with run-time error 203 and says why, as it does when memory is
+// short at start, and no key is asked for again.
+TEST_F(MainMenuTest, MemoryThatRunsOutInAnEvaluationStopsWithRuntimeError203) {
+  if (testing_support::AllocationsCannotFail) GTEST_SKIP() << "allocations end the program instead";
+  std::string values;
+  for (int variable = 0; variable < 8; ++variable) values += "?\r\n";
+  testing_support::WriteBytes("values.txt", values + std::string(255, 'A') + "\r\n");
+  int stopped = testing_support::RunInChild([] { return true; }, [] {
+    ShortOfMemoryAtTheLastKey user;
+    user.Type("3").Type("values.txt\r").Type("5").Type("1");
+    console::Console shortConsole(user);
+    std::string outcome = "went on";
+    try {
+      velmora::RunVelmora(shortConsole);
+    } catch (const console::ProgramExit& exit) {
+      outcome = std::to_string(exit.status) + " " + exit.reason;
+    } catch (const console::ScriptExhausted&) {
+      outcome = "asked for another key";
+    }
+    user.memory.Restore();
+    std::fprintf(stderr, "stopped: %s\n", outcome.c_str());
+    // The report stands below the question, where the stages would have begun.
+    return outcome == "203 out of memory" &&
+                   testing_support::IsStopReport(shortConsole.screen().Row(9), 203)
+               ? 0
+               : 1;
+  });
+  EXPECT_EQ(stopped, 0);
+}
 
 TEST_F(MainMenuTest, AReadOnlyDirectoryStopsBeforeTheMenu) {
   ASSERT_EQ(chmod(".", 0555), 0);

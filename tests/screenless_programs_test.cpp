@@ -198,6 +198,7 @@ TEST_F(ScreenlessVelmora, RefusesUsageErrorsBeforeEvaluatingAnything) {
       {{"-f", "/dev/zero"}, "/dev/zero: its sixteen lines go on past 1048576 bytes"},
       {{"-f", "long.txt"}, "long.txt: its sixteen lines go on past 1048576 bytes"},
       {{"-f", "-", "-e", "-"}, "standard input cannot give both the file and the formulas"},
+      {{"-f", "long.txt", "-f", "missing.txt"}, "-f given twice"},
       {{"A=1"}, "nothing to evaluate: give -e FORMULA or -f FILE"},
       {{"--stages"}, "nothing to evaluate: give -e FORMULA or -f FILE"},
   };
@@ -209,6 +210,22 @@ TEST_F(ScreenlessVelmora, RefusesUsageErrorsBeforeEvaluatingAnything) {
     EXPECT_EQ(run.standardError, "velmora: " + usage.message + " (try 'velmora --help')\n");
   }
   EXPECT_TRUE(NoResultsLog());
+}
+
+// A folder given as standard input (velmora -e - <folder) cannot be read:
+// formulas from it are a failure, a file from it an argument refused.
+TEST_F(ScreenlessVelmora, AFolderOnStandardInputIsRefusedWithItsReason) {
+  RunSettings folder;
+  folder.inputFile = ".";
+  ProgramRun formulas = Velmora({"-e", "A", "-e", "-", "A=3"}, folder);
+  EXPECT_EQ(formulas.status, 1);
+  EXPECT_EQ(formulas.standardOutput, "3\n");
+  EXPECT_EQ(formulas.standardError, "velmora: standard input: Is a directory\n");
+  ProgramRun values = Velmora({"-f", "-", "-e", "A"}, folder);
+  EXPECT_EQ(values.status, 2);
+  EXPECT_EQ(values.standardOutput, "");
+  EXPECT_EQ(values.standardError,
+            "velmora: standard input: Is a directory (try 'velmora --help')\n");
 }
 
 TEST_F(ScreenlessVelmora, DoubleDashEndsTheOptions) {
@@ -322,6 +339,15 @@ TEST_P(ScreenlessOdds, AFullDiskIsAFailureAndNoTerminalIsNeeded) {
   cron.unset = {"TERM"};
   cron.newSession = true;
   EXPECT_EQ(Odds({"10", "10"}, cron).status, 0);
+}
+
+TEST_P(ScreenlessOdds, AFolderOnStandardInputIsAFailureWithItsReason) {
+  RunSettings folder;
+  folder.inputFile = ".";
+  ProgramRun run = Odds({"-"}, folder);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(run.standardError, program + ": standard input: Is a directory\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ScreenlessOdds, ::testing::Values("breskol-exact", "breskol-float"),
