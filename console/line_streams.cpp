@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <clocale>
 #include <csignal>
@@ -143,28 +144,47 @@ int RunOutput::Finish() {
   return failed_ ? 1 : 0;
 }
 
-std::string ShownOnOneLine(std::string_view text) {
-  std::string shown;
+namespace {
+
+// Hands `put` each character of `text` as a message line shows it: a
+// control character as \xNN.
+template <class Put>
+void ShowOnOneLine(std::string_view text, Put put) {
+  constexpr char Hex[] = "0123456789ABCDEF";
   for (char character : text) {
     auto code = static_cast<unsigned char>(character);
     if (code < 0x20 || code == 0x7F) {
-      constexpr char Hex[] = "0123456789ABCDEF";
-      shown += "\\x";
-      shown += Hex[code >> 4];
-      shown += Hex[code & 0xF];
+      put('\\');
+      put('x');
+      put(Hex[code >> 4]);
+      put(Hex[code & 0xF]);
     } else {
-      shown += character;
+      put(character);
     }
   }
+}
+
+}  // namespace
+
+std::string ShownOnOneLine(std::string_view text) {
+  std::string shown;
+  ShowOnOneLine(text, [&](char character) { shown += character; });
   return shown;
 }
 
 void WriteMessage(int descriptor, std::string_view programName, std::string_view message) {
-  std::string line(programName);
-  line += ": ";
-  line += ShownOnOneLine(message);
-  line += '\n';
-  std::string_view left = line;
+  // Built on the stack: the message that memory ran out must not need any.
+  std::array<char, MessageLineCapacity> line;
+  std::size_t used = 0;
+  auto put = [&](char character) {
+    if (used < line.size() - 1) line[used++] = character;  // the LF always fits
+  };
+  for (char character : programName) put(character);
+  put(':');
+  put(' ');
+  ShowOnOneLine(message, put);
+  line[used++] = '\n';
+  std::string_view left(line.data(), used);
   while (!left.empty()) {
     ssize_t written = ::write(descriptor, left.data(), left.size());
     if (written < 0 && errno == EINTR) continue;

@@ -115,8 +115,13 @@ class RunOutput {
 // that the line stays one line and sends nothing to a terminal.
 std::string ShownOnOneLine(std::string_view text);
 
+// The longest message line: far beyond any the programs say (a 255-character
+// formula with every character shown as \xNN); a longer one is cut.
+inline constexpr std::size_t MessageLineCapacity = 2048;
+
 // Writes one message line to a descriptor (standard error): the program's
-// name, ": ", the message (ShownOnOneLine) and LF, in one write.
+// name, ": ", the message (as ShownOnOneLine shows it) and LF, in one write.
+// It takes no memory from the heap, so it can say that memory ran out.
 void WriteMessage(int descriptor, std::string_view programName, std::string_view message);
 
 }  // namespace console

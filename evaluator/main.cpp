@@ -1,4 +1,7 @@
+#include <optional>
+
 #include "console/command_line.h"
+#include "console/out_of_memory.h"
 #include "console/real_terminal.h"
 #include "evaluator/screenless_options.h"
 #include "evaluator/velmora.h"
@@ -24,12 +27,16 @@ int main(int argc, char** argv) {
   // No arguments: nothing is built to read them, so that memory short from
   // the start is told by the terminal's set-up.
   if (argc > 1) {
-    console::CommandLineAnswer answer =
-        console::ReadCommandLine(console::ArgumentsOf(argc, argv), About);
-    if (!answer.run) return console::PrintAnswer(answer, About);
-    if (!answer.options.empty() || !answer.operands.empty()) {
-      return velmora::RunFromCommandLine(answer, About);
-    }
+    std::optional<int> status = console::RunSayingOutOfMemory(About.name, [&] {
+      console::CommandLineAnswer answer =
+          console::ReadCommandLine(console::ArgumentsOf(argc, argv), About);
+      if (!answer.run) return std::optional<int>(console::PrintAnswer(answer, About));
+      if (!answer.options.empty() || !answer.operands.empty()) {
+        return std::optional<int>(velmora::RunFromCommandLine(answer, About));
+      }
+      return std::optional<int>();
+    });
+    if (status) return *status;
   }
   console::Console console(console::OpenRealTerminal(About.name));
   velmora::RunVelmora(console);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "console/errors.h"
 #include "evaluator/evaluation.h"
 
 namespace velmora {
@@ -115,7 +116,7 @@ int RunScreenless(const ScreenlessRun& run, const console::StandardStreams& stre
       }
     }
   } catch (const std::bad_alloc&) {
-    printer.output().Fail("out of memory");
+    printer.output().Fail(console::OutOfMemoryReason);
   }
   return printer.output().Finish();
 }

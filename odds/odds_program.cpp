@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 #include "console/line_streams.h"
+#include "console/out_of_memory.h"
 #include "console/real_terminal.h"
 #include "odds/screenless.h"
 
@@ -36,10 +39,16 @@ int RunOddsProgram(int argc, const char* const* argv, const console::ProgramAbou
   // No arguments: nothing is built to read them, so that memory short from
   // the start is told by the terminal's set-up.
   if (argc > 1) {
-    console::CommandLineAnswer answer =
-        console::ReadCommandLine(console::ArgumentsOf(argc, argv), about);
-    if (!answer.run) return console::PrintAnswer(answer, about);
-    if (!answer.operands.empty()) return RunWithoutScreen(answer, about, variant);
+    std::optional<int> status = console::RunSayingOutOfMemory(about.name, [&] {
+      console::CommandLineAnswer answer =
+          console::ReadCommandLine(console::ArgumentsOf(argc, argv), about);
+      if (!answer.run) return std::optional<int>(console::PrintAnswer(answer, about));
+      if (!answer.operands.empty()) {
+        return std::optional<int>(RunWithoutScreen(answer, about, variant));
+      }
+      return std::optional<int>();
+    });
+    if (status) return *status;
   }
   console::Console console(console::OpenRealTerminal(about.name));
   RunOdds(console, variant);

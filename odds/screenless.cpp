@@ -1,6 +1,7 @@
 #include "odds/screenless.h"
 
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -89,10 +90,14 @@ void AnswerInputLines(console::RunOutput& output, const Variant& variant,
 int RunOddsScreenless(const Variant& variant, const OddsRun& run,
                       const console::StandardStreams& streams) {
   console::RunOutput output(streams);
-  if (run.fromInput) {
-    AnswerInputLines(output, variant, streams);
-  } else {
-    Answer(output, variant, run.objects, run.items, "");
+  try {
+    if (run.fromInput) {
+      AnswerInputLines(output, variant, streams);
+    } else {
+      Answer(output, variant, run.objects, run.items, "");
+    }
+  } catch (const std::bad_alloc&) {
+    output.Fail(console::OutOfMemoryReason);  // after the answers so far
   }
   return output.Finish();
 }

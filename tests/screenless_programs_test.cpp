@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_files.h"
 
@@ -356,5 +357,68 @@ INSTANTIATE_TEST_SUITE_P(Programs, ScreenlessOdds, ::testing::Values("breskol-ex
                            std::erase(name, '-');
                            return name;
                          });
+
+// Memory short from the start, as under a small ulimit -v: every limit
+// from where the program cannot even be loaded to where it runs whole.
+// Under each one it either was not loaded (the dynamic loader's 127), said
+// "out of memory" with status 1 after a part of its answers, or gave all of
+// them: never an abort, a signal or a wrong answer. Where memory ends
+// differs from build to build, so every limit is tried.
+struct ShortRun {
+  const char* program;
+  std::vector<std::string> arguments;
+};
+
+void PrintTo(const ShortRun& run, std::ostream* out) { *out << run.program; }
+
+class ScreenlessMemory : public ::testing::TestWithParam<ShortRun> {};
+
+TEST_P(ScreenlessMemory, MemoryShortFromTheStartIsSaidWithStatus1) {
+  if (testing_support::AddressSanitizer) {
+    GTEST_SKIP() << "AddressSanitizer cannot run under a small address-space limit";
+  }
+  testing_support::TemporaryDirectory directory;
+  const ShortRun& given = GetParam();
+  // The C locale: a UTF-8 one needs memory of its own to be loaded.
+  RunSettings settings;
+  settings.set = {{"LC_ALL", "C"}};
+  ProgramRun whole = RunProgram(given.program, given.arguments, directory.path(), settings);
+  ASSERT_EQ(whole.status, 0) << whole.standardError;
+  int saidOutOfMemory = 0;
+  int wholeInARow = 0;
+  constexpr rlim_t Step = 16 * 1024;
+  for (rlim_t limit = 2 * 1024 * 1024; limit <= 256 * 1024 * 1024 && wholeInARow < 32;
+       limit += Step) {
+    settings.addressSpace = limit;
+    ProgramRun run = RunProgram(given.program, given.arguments, directory.path(), settings);
+    SCOPED_TRACE("under " + std::to_string(limit / 1024) + " KB: status " +
+                 std::to_string(run.status) + ", " + run.standardError);
+    wholeInARow = run.status == 0 ? wholeInARow + 1 : 0;
+    if (run.status == 127) {
+      EXPECT_EQ(run.standardOutput, "");  // the loader's, before the program began
+    } else if (run.status == 1) {
+      EXPECT_EQ(run.standardError, std::string(given.program) + ": out of memory\n");
+      EXPECT_TRUE(whole.standardOutput.starts_with(run.standardOutput));
+      ++saidOutOfMemory;
+    } else {
+      ASSERT_EQ(run.status, 0);
+      EXPECT_EQ(run.standardOutput, whole.standardOutput);
+    }
+  }
+  EXPECT_EQ(wholeInARow, 32) << "no limit let it run whole";
+  EXPECT_GT(saidOutOfMemory, 0) << "no limit left memory short once it had started";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ScreenlessMemory,
+    ::testing::Values(ShortRun{"velmora", {"--stages", "-e", "A*B+C/D", "-e", "(D-A)r", "-e", "Bs", "A=2",
+                                           "B=3.5", "C=7", "D=40"}},
+                      ShortRun{"breskol-exact", {"145", "70"}},
+                      ShortRun{"breskol-float", {"1500", "750"}}),
+    [](const ::testing::TestParamInfo<ShortRun>& param) {
+      std::string name = param.param.program;
+      std::erase(name, '-');
+      return name;
+    });
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,6 +36,7 @@ struct RunSettings {
   std::vector<std::string> unset;     // environment variables taken away
   std::vector<std::pair<std::string, std::string>> set;  // and set
   bool newSession = false;            // a session of its own: no controlling terminal
+  rlim_t addressSpace = 0;            // bytes it may map at most (ulimit -v), when not 0
 };
 
 // Runs `program` of the build (VELMORA_BIN_DIR) with `arguments` in
@@ -64,6 +66,10 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
     for (const std::string& name : settings.unset) unsetenv(name.c_str());
     for (const auto& [name, value] : settings.set) setenv(name.c_str(), value.c_str(), 1);
     std::signal(SIGPIPE, SIG_DFL);
+    if (settings.addressSpace != 0) {
+      rlimit limit{settings.addressSpace, settings.addressSpace};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    }
     std::vector<char*> argv{path.data()};
     std::vector<std::string> copies = arguments;
     for (std::string& argument : copies) argv.push_back(argument.data());
