@@ -1,5 +1,7 @@
 #include "console/out_of_memory.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <exception>
 
@@ -19,7 +21,7 @@ std::terminate_handler usualTerminate = nullptr;
   WriteMessage(STDERR_FILENO, terminatingProgram, OutOfMemoryReason);
   // Not exit: its handlers could need memory too. Answers not written yet
   // are lost, as they would be by an abort.
-  std::_Exit(1);
+  ::_exit(1);
 }
 
 }  // namespace

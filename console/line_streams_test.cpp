@@ -1,0 +1,123 @@
+// Lines in and out of a run without a screen, on descriptors another
+// program may have set not to block, and the message lines on standard
+// error.
+
+#include "console/line_streams.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/support/memory_file.h"
+
+namespace {
+
+using testing_support::MemoryFile;
+
+// A pipe whose ends are closed with the object.
+struct Pipe {
+  Pipe() {
+    if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  }
+  ~Pipe() {
+    for (int end : ends) {
+      if (end >= 0) close(end);
+    }
+  }
+  void SetNotBlocking(int end) { fcntl(ends[end], F_SETFL, fcntl(ends[end], F_GETFL) | O_NONBLOCK); }
+  void Close(int end) {
+    close(ends[end]);
+    ends[end] = -1;
+  }
+  int ends[2] = {-1, -1};
+};
+
+std::string NumberedLines(int count) {
+  std::string lines;
+  for (int line = 1; line <= count; ++line) lines += "line " + std::to_string(line) + "\n";
+  return lines;
+}
+
+// Far more than a pipe holds, to a reader that takes its time: every line
+// arrives, in order, although the writer is told again and again that the
+// pipe is full.
+TEST(LineOutput, WaitsForAFullPipeThatDoesNotBlock) {
+  Pipe pipe;
+  pipe.SetNotBlocking(1);
+  std::string read;
+  std::thread reader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipe.ends[0], buffer, sizeof buffer)) > 0;) {
+      read.append(buffer, static_cast<std::size_t>(got));
+    }
+  });
+  {
+    console::LineOutput output(pipe.ends[1], false);
+    for (int line = 1; line <= 50000; ++line) output.Line("line ", std::to_string(line));
+    EXPECT_TRUE(output.Flush());
+    EXPECT_FALSE(output.Failed());
+  }
+  pipe.Close(1);
+  reader.join();
+  EXPECT_EQ(read, NumberedLines(50000));
+}
+
+// Input that comes later on a pipe that does not block: the reader waits
+// for it rather than taking the empty pipe for the end.
+TEST(LineInput, WaitsForInputOnAPipeThatDoesNotBlock) {
+  Pipe pipe;
+  pipe.SetNotBlocking(0);
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(::write(pipe.ends[1], "A+B\r\n", 5), 5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(::write(pipe.ends[1], "C", 1), 1);
+    pipe.Close(1);
+  });
+  MemoryFile out;
+  console::LineOutput output(out.descriptor(), false);
+  console::LineInput input(pipe.ends[0]);
+  console::InputLine line;
+  std::vector<std::string> lines;
+  while (input.Next(line, output)) lines.emplace_back(line.text);
+  writer.join();
+  EXPECT_EQ(lines, (std::vector<std::string>{"A+B", "C"}));
+  EXPECT_EQ(input.Error(), 0);
+}
+
+struct MessageCase {
+  const char* description;
+  std::string message;
+  std::string said;
+};
+
+void PrintTo(const MessageCase& message, std::ostream* out) { *out << message.description; }
+
+class WriteMessage : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(WriteMessage, SaysOneLineBehindTheProgramsName) {
+  MemoryFile error;
+  console::WriteMessage(error.descriptor(), "velmora", GetParam().message);
+  EXPECT_EQ(error.Content(), GetParam().said);
+}
+
+const std::string LongMessage(4000, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, WriteMessage,
+    ::testing::Values(
+        MessageCase{"plain", "out of memory", "velmora: out of memory\n"},
+        MessageCase{"control characters shown, not sent", "a\r\n\x1b[2Jb\x7f",
+                    "velmora: a\\x0D\\x0A\\x1B[2Jb\\x7F\n"},
+        MessageCase{"longer than a message line: cut, still one line",
+                    LongMessage,
+                    "velmora: " +
+                        LongMessage.substr(0, console::MessageLineCapacity - 1 - 9) + "\n"}),
+    [](const ::testing::TestParamInfo<MessageCase>& param) { return std::to_string(param.index); });
+
+}  // namespace
