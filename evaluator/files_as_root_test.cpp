@@ -30,6 +30,7 @@
 #include "console/scripted_terminal.h"
 #include "evaluator/load_save.h"
 #include "evaluator/velmora.h"
+#include "tests/support/start_stops.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_files.h"
 #include "tests/support/traced_child.h"
@@ -79,21 +80,11 @@ int SaveStartValues(const std::string& name) {
   return terminal.Tones().empty() ? 0 : 1;
 }
 
-// Starts velmora on a scripted console in `folder`: 0 when the start
-// stopped with `status` and said `reason`, 1 when it stopped otherwise or
-// went on, 2 when the folder cannot be entered. For a child process.
+// velmora's start in `folder` (StartStopsWith), or 2 when the folder
+// cannot be entered. For a child process.
 int StartStopsWith(const fs::path& folder, int status, std::string_view reason) {
   if (chdir(folder.c_str()) != 0) return 2;
-  console::ScriptedTerminal terminal;
-  console::Console console(terminal);
-  velmora::ProgramState state;
-  try {
-    velmora::StartUp(console, state);
-  } catch (const console::ProgramExit& exit) {
-    std::fprintf(stderr, "stopped with %d: %s\n", exit.status, exit.reason.c_str());
-    return exit.status == status && exit.reason == reason ? 0 : 1;
-  }
-  return 1;
+  return testing_support::StartStopsWith(status, reason);
 }
 
 class RootTest : public ::testing::Test {

@@ -17,6 +17,7 @@
 #include "console/scripted_terminal.h"
 #include "tests/support/main_menu_layout.h"
 #include "tests/support/short_memory.h"
+#include "tests/support/start_stops.h"
 #include "tests/support/stop_report.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_files.h"
@@ -221,18 +222,8 @@ TEST_P(ChangedAtOpenTest, StopsTheStartAndLeavesWhatTookThePlace) {
     return call.number == SYS_openat && call.TextAt(call.arguments[1]) == "velmora.out";
   };
   auto putInPlace = [] { std::filesystem::rename("other", "velmora.out"); };
-  testing_support::TracedRun run = testing_support::RunActingAtCall(atTheOpen, putInPlace, [&] {
-    ScriptedTerminal childTerminal;
-    console::Console childConsole(childTerminal);
-    velmora::ProgramState state;
-    try {
-      velmora::StartUp(childConsole, state);
-    } catch (const console::ProgramExit& exit) {
-      std::fprintf(stderr, "stopped with %d: %s\n", exit.status, exit.reason.c_str());
-      return exit.status == 5 && exit.reason == change.reason ? 0 : 1;
-    }
-    return 1;
-  });
+  testing_support::TracedRun run = testing_support::RunActingAtCall(
+      atTheOpen, putInPlace, [&] { return testing_support::StartStopsWith(5, change.reason); });
   EXPECT_TRUE(run.acted) << "the start never opened velmora.out";
   EXPECT_EQ(run.status, 0) << "the start went on, or stopped otherwise";
   if (change.fifo) {

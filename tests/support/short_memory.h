@@ -10,21 +10,13 @@
 
 #include <fstream>
 
+#include "tests/support/sanitizers.h"
+
 namespace testing_support {
 
 // AddressSanitizer's allocator ends the program where memory runs out,
 // rather than have the allocation fail.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool AllocationsCannotFail = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool AllocationsCannotFail = true;
-#else
-inline constexpr bool AllocationsCannotFail = false;
-#endif
-#else
-inline constexpr bool AllocationsCannotFail = false;
-#endif
+inline constexpr bool AllocationsCannotFail = AddressSanitizer;
 
 // The address space the process has mapped, in bytes.
 inline rlim_t MappedBytes() {
