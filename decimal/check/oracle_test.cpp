@@ -342,7 +342,7 @@ TEST(OracleJudge, TurnsDownAWrongResultByEachRuleAndSaysWhy) {
       {sum, "2.75", "2.750", "a fraction ending in 0"},
       {sum, "2.75", "2.8", "value differs from the exact result cut after 1 fraction digits"},
       {sum, "2.75", "2.7", "not exact"},
-      {Quotient(Limb, "1", "3", false), "." + std::string(254, '3'), ".333",
+      {Quotient(Limb, "1", "3", false), std::string(".").append(254, '3'), ".333",
        "cut short of 255 characters"},
       {Product(Limb, "1.5", "1.5"), "2.25", "2.250", "expected 2 fraction digits"},
   };
