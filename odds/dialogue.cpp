@@ -87,8 +87,9 @@ std::optional<std::string> CountRefusal(std::int32_t typed, int lowest, int high
   return "Must be from " + std::to_string(lowest) + " to " + std::to_string(highest) + "!";
 }
 
-std::array<std::string, 2> ResultLines(int objectCount, int itemCount,
-                                       std::string_view guessWording, const OddsTexts& results) {
+std::array<std::string, ResultLineCount> ResultLines(int objectCount, int itemCount,
+                                                     std::string_view guessWording,
+                                                     const OddsTexts& results) {
   std::string count = "TOTAL POSSIBLE COMBINATIONS WITH " + std::to_string(objectCount) +
                       " OBJECTS PICKING " + std::to_string(itemCount) + " ITEMS=";
   count += results.Combinations.view();

@@ -76,8 +76,12 @@ TEST_P(SharedDialogueTest, ScreenlessPairsPrintTheLinesTheResultsScreenShows) {
   }
 }
 
+// The two result lines of a refused pair, which keep a reader that takes
+// two lines a pair in step.
+const std::string RefusedPair = "\n\n";
+
 // A refused count gets the line the prompts write below it, after the
-// count as typed.
+// count as typed, and its pair two empty result lines.
 TEST_P(SharedDialogueTest, ScreenlessRefusalsCarryThePromptsMessage) {
   const std::string tooMany = std::to_string(GetParam()->MaximumObjects + 1);
   const PairCase refused[] = {{tooMany, "1"}, {"1", "1"},  {"0", "1"},  {"-5", "1"},
@@ -96,20 +100,22 @@ TEST_P(SharedDialogueTest, ScreenlessRefusalsCarryThePromptsMessage) {
 
     Printed printed = RunScreenless(*GetParam(), {false, pair.objects, pair.items});
     EXPECT_EQ(printed.status, 1);
-    EXPECT_EQ(printed.output, "");
+    EXPECT_EQ(printed.output, RefusedPair);
     EXPECT_EQ(printed.error,
               "breskol: " + (itemRefused ? pair.items : pair.objects) + ": " + message + "\n");
   }
 }
 
 // Each line of standard input is a pair; lines of blanks are skipped, and a
-// refused line is named by its number while the others are answered.
+// refused line is named by its number while the others are answered: every
+// other line has its two result lines, empty where it is refused.
 TEST_P(SharedDialogueTest, ScreenlessPairsFromStandardInputAreAnsweredLineByLine) {
   Printed printed =
       RunScreenless(*GetParam(), {true, {}, {}}, "36 6\r\n\n  \t \n abc 6\n3\n2 1 1\n\t10   10\n1 1");
   Printed first = RunScreenless(*GetParam(), {false, "36", "6"});
   Printed second = RunScreenless(*GetParam(), {false, "10", "10"});
-  EXPECT_EQ(printed.output, first.output + second.output);
+  EXPECT_EQ(printed.output,
+            first.output + RefusedPair + RefusedPair + RefusedPair + second.output + RefusedPair);
   EXPECT_EQ(printed.error,
             "breskol: line 4: abc: not a number\n"
             "breskol: line 5: not a pair of numbers N K\n"

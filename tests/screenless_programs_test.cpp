@@ -300,8 +300,9 @@ TEST_P(ScreenlessOdds, AnswersEachPairOfStandardInput) {
   pipe.inputFile = nullptr;
   pipe.input = "36 6\r\n\n3 1\n" + std::to_string(maximum + 1) + " 1\n2 1\n";
   ProgramRun run = Odds({"-"}, pipe);
+  // The refused pair keeps its place with two empty lines.
   EXPECT_EQ(run.standardOutput, Odds({"36", "6"}).standardOutput + Odds({"3", "1"}).standardOutput +
-                                    Odds({"2", "1"}).standardOutput);
+                                    "\n\n" + Odds({"2", "1"}).standardOutput);
   EXPECT_EQ(run.standardError, program + ": line 4: " + std::to_string(maximum + 1) +
                                    ": Must be from 2 to " + std::to_string(maximum) + "!\n");
   EXPECT_EQ(run.status, 1);
@@ -310,7 +311,7 @@ TEST_P(ScreenlessOdds, AnswersEachPairOfStandardInput) {
 TEST_P(ScreenlessOdds, ARefusedCountGetsThePromptsMessage) {
   ProgramRun run = Odds({"--", "-5", "3"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(run.standardOutput, "\n\n");
   EXPECT_EQ(run.standardError,
             program + ": -5: Must be from 2 to " + std::to_string(maximum) + "!\n");
   EXPECT_EQ(Odds({"36", "37"}).standardError, program + ": 37: Must be from 1 to 36!\n");
