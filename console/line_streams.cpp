@@ -124,9 +124,15 @@ bool LineInput::Next(InputLine& line, LineOutput& output) {
   return true;
 }
 
+void EndQuietlyWhenReaderGoes() {
+  // Set, not inherited: a parent that ignores SIGPIPE for its own writes
+  // passes that on, and the answers' reader going is no failure of the run.
+  std::signal(SIGPIPE, SIG_DFL);
+}
+
 RunOutput::RunOutput(const StandardStreams& streams)
     : streams_(streams), answers_(streams.output, streams.utf8) {
-  std::signal(SIGPIPE, SIG_IGN);
+  EndQuietlyWhenReaderGoes();
 }
 
 void RunOutput::Fail(std::string_view message) {

@@ -89,10 +89,17 @@ class LineInput {
   int error_ = 0;
 };
 
+// A reader of the output that has gone ends the program at its next write,
+// quietly, as it ends the other tools of a pipe: by SIGPIPE's default
+// action (status 141 in a shell), whatever action the program was started
+// with. Set by everything that writes without a screen; the terminal face
+// keeps its guard's handling instead.
+void EndQuietlyWhenReaderGoes();
+
 // What a run without a screen prints: its answers on standard output, and
 // a line on standard error for each failure. A reader of the answers that
-// goes away makes a write fail, which is then said, rather than ending the
-// program unheard (SIGPIPE is ignored from here on).
+// goes away ends the run (EndQuietlyWhenReaderGoes); any other failed
+// write is said.
 class RunOutput {
  public:
   explicit RunOutput(const StandardStreams& streams);

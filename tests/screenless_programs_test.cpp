@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -244,14 +245,6 @@ TEST_F(ScreenlessVelmora, AFullDiskIsAFailureWithAMessage) {
   EXPECT_EQ(run.standardError, "velmora: write error: No space left on device\n");
 }
 
-TEST_F(ScreenlessVelmora, AReaderThatGoesAwayIsAFailureNotASignal) {
-  RunSettings gone;
-  gone.readerGone = true;
-  ProgramRun run = Velmora({"-e", "A", "A=1"}, gone);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.standardError, "velmora: write error: Broken pipe\n");
-}
-
 // No TERM, no controlling terminal, nothing on standard input: as in cron.
 TEST_F(ScreenlessVelmora, RunsWithoutATerminalOrTERM) {
   RunSettings cron;
@@ -358,6 +351,48 @@ INSTANTIATE_TEST_SUITE_P(Programs, ScreenlessOdds, ::testing::Values("breskol-ex
                            std::erase(name, '-');
                            return name;
                          });
+
+// --- all three programs --------------------------------------------------
+
+// A run whose answers go to a pipe.
+struct PipedRun {
+  const char* program;
+  std::vector<std::string> arguments;
+  std::string inputLine;  // given many times over, far more answers than a pipe holds
+};
+
+void PrintTo(const PipedRun& run, std::ostream* out) { *out << run.program; }
+
+class ScreenlessPipe : public ::testing::TestWithParam<PipedRun> {};
+
+// A reader of the answers that goes away ends the run at once and quietly,
+// as it ends the other tools of a pipe: by SIGPIPE, with nothing on standard
+// error, also when the program was started with SIGPIPE ignored.
+TEST_P(ScreenlessPipe, AReaderThatGoesAwayEndsTheRunQuietly) {
+  testing_support::TemporaryDirectory directory;
+  for (bool ignored : {false, true}) {
+    SCOPED_TRACE(ignored ? "started with SIGPIPE ignored" : "started with SIGPIPE's default");
+    RunSettings gone;
+    gone.readerGone = true;
+    gone.pipeSignalIgnored = ignored;
+    gone.inputFile = nullptr;
+    gone.input = Repeated(GetParam().inputLine, 2000);
+    ProgramRun run = RunProgram(GetParam().program, GetParam().arguments, directory.path(), gone);
+    EXPECT_EQ(run.status, 128 + SIGPIPE);
+    EXPECT_EQ(run.standardError, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ScreenlessPipe,
+    ::testing::Values(PipedRun{"velmora", {"-e", "-", "A=1", "B=3"}, "A/B\n"},
+                      PipedRun{"breskol-exact", {"-"}, "49 6\n"},
+                      PipedRun{"breskol-float", {"-"}, "49 6\n"}),
+    [](const ::testing::TestParamInfo<PipedRun>& param) {
+      std::string name = param.param.program;
+      std::erase(name, '-');
+      return name;
+    });
 
 // Memory short from the start, as under a small ulimit -v: every limit
 // from where the program cannot even be loaded to where it runs whole.
