@@ -105,6 +105,41 @@ TEST_F(ScreenlessVelmora, GoesOnAfterALineItRefusesAndKeepsOneLineEach) {
   EXPECT_EQ(run.status, 1);
 }
 
+// What a message quotes is shown as text of the locale: a byte that is no
+// character of it as \xNN, as a control character is; UTF-8 stays as it is
+// in a UTF-8 locale.
+TEST_F(ScreenlessVelmora, MessagesShowBytesThatAreNoTextOfTheLocaleAsHex) {
+  struct QuotedCase {
+    const char* locale;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string message;
+  };
+  const std::string e = "\xc3\xa9";
+  const QuotedCase cases[] = {
+      {"C", {"-e", "-"}, "\xff\n", "velmora: line 1: the formula editor takes no '\\xFF'\n"},
+      {"C.UTF-8", {"-e", "-"}, "\xff\n", "velmora: line 1: the formula editor takes no '\\xFF'\n"},
+      {"C", {"-e", "-"}, "A+" + e + "\n",
+       "velmora: line 1: the formula editor takes no '\\xC3\\xA9'\n"},
+      {"C.UTF-8", {"-e", "-"}, "A+" + e + "\n",
+       "velmora: line 1: the formula editor takes no '" + e + "'\n"},
+      {"C", {"-e", "A+" + e}, "",
+       "velmora: -e A+\\xC3\\xA9: the formula editor takes no '\\xC3\\xA9' (try 'velmora --help')\n"},
+      {"C.UTF-8", {"-e", "A", "B=\x80"}, "",
+       "velmora: B=\\x80: the value editor takes no '\\x80' (try 'velmora --help')\n"},
+      {"C.UTF-8", {"-f", "\xff" + e}, "",
+       "velmora: \\xFF" + e + ": No such file or directory (try 'velmora --help')\n"},
+  };
+  for (const QuotedCase& quoted : cases) {
+    SCOPED_TRACE(quoted.message);
+    RunSettings settings;
+    settings.set = {{"LC_ALL", quoted.locale}};
+    settings.inputFile = nullptr;
+    settings.input = quoted.input;
+    EXPECT_EQ(Velmora(quoted.arguments, settings).standardError, quoted.message);
+  }
+}
+
 TEST_F(ScreenlessVelmora, AnswersTenThousandLinesOfAPipe) {
   ProgramRun run = VelmoraReading({"-e", "-", "A=7"}, Repeated("A*A\n", 10000));
   EXPECT_EQ(run.status, 0);
@@ -309,6 +344,8 @@ TEST_P(ScreenlessOdds, ARefusedCountGetsThePromptsMessage) {
             program + ": -5: Must be from 2 to " + std::to_string(maximum) + "!\n");
   EXPECT_EQ(Odds({"36", "37"}).standardError, program + ": 37: Must be from 1 to 36!\n");
   EXPECT_EQ(Odds({"36", "six"}).standardError, program + ": six: not a number\n");
+  // A byte that is no text is shown as \xNN, in any locale.
+  EXPECT_EQ(Odds({"\xff", "6"}).standardError, program + ": \\xFF: not a number\n");
 }
 
 TEST_P(ScreenlessOdds, RefusesUsageErrors) {
