@@ -17,6 +17,7 @@
 
 #include "console/cp437.h"
 #include "console/scripted_terminal.h"
+#include "decimal/decarith.h"
 #include "tests/support/memory_file.h"
 #include "tests/support/short_memory.h"
 #include "tests/support/temp_dir.h"
@@ -219,6 +220,23 @@ TEST_P(FacesTest, PrintsEachValueOnALineOfItsOwn) {
   EXPECT_EQ(RunScreenless(run).output, values);
 }
 
+// Every call made again on the reference engine: the engines agree, so the
+// run prints and says what it does without the check.
+TEST_P(FacesTest, VerifiedByTheReferenceEngineGivesTheSame) {
+  for (bool stages : {false, true}) {
+    SCOPED_TRACE(stages ? "with the stages" : "the values");
+    velmora::ScreenlessRun plain = run;
+    plain.stages = stages;
+    velmora::ScreenlessRun verified = plain;
+    verified.verifiedBy = &decarith::ReferenceTable<decarith::Edition::Limb>;
+    Printed expected = RunScreenless(plain);
+    Printed printed = RunScreenless(verified);
+    EXPECT_EQ(printed.output, expected.output);
+    EXPECT_EQ(printed.error, expected.error);
+    EXPECT_EQ(printed.status, expected.status);
+  }
+}
+
 // A formula as a person types it: "²" as s, "½" as r; empty when no editor
 // takes it so.
 std::string Typed(std::string formula) {
@@ -265,6 +283,89 @@ TEST_P(TypedFacesTest, GiveTheRecordsOfTheFilesFormulas) {
 
 std::string CaseName(const ::testing::TestParamInfo<FacesCase>& state) {
   return state.param.name;
+}
+
+// --verify against stand-ins for the reference engine, each answering one
+// operation wrong: the formula that makes the call fails, its message names
+// the first such call with both answers, and its value is the fast
+// engine's, as without the check.
+struct StandIn {
+  const char* formula;
+  decarith::OperationTable engine;
+  std::string message;  // behind "velmora: formula 1: "
+};
+
+constexpr decarith::OperationTable Fast = decarith::FastTable<decarith::Edition::Limb>;
+
+const StandIn StandIns[] = {
+    {"A+B", [] { auto t = Fast; t.PLUS = Fast.MINUS; return t; }(),
+     "PLUS(2,3,FALSE) is 5 by the fast engine but -1 by the reference engine"},
+    {"A-B", [] { auto t = Fast; t.MINUS = Fast.PLUS; return t; }(),
+     "MINUS(2,3,FALSE) is -1 by the fast engine but 5 by the reference engine"},
+    {"A*B", [] { auto t = Fast; t.TIMES = Fast.PLUS; return t; }(),
+     "TIMES(2,3,FALSE) is 6 by the fast engine but 5 by the reference engine"},
+    {"B/A",
+     [] {
+       auto t = Fast;
+       t.DIVIDE = [](ShortText a, ShortText b, bool knownValid, bool integerOnly) {
+         return limb::DIVIDE(a, b, knownValid, !integerOnly);
+       };
+       return t;
+     }(),
+     "DIVIDE(3,2,FALSE,FALSE) is 1.5 by the fast engine but 1 by the reference engine"},
+    {"B!", [] { auto t = Fast; t.FAC = Fast.SQUARE; return t; }(),
+     "FAC(3) is 6 by the fast engine but 9 by the reference engine"},
+    {"Bs", [] { auto t = Fast; t.SQUARE = Fast.FAC; return t; }(),
+     "SQUARE(3) is 9 by the fast engine but 6 by the reference engine"},
+    {"rC", [] { auto t = Fast; t.ROOT = Fast.SQUARE; return t; }(),
+     "ROOT(4) is 2. by the fast engine but 16 by the reference engine"},
+    // Only the first call that disagrees is named; the next adds to the fast answer.
+    {"A+B+C", [] { auto t = Fast; t.PLUS = Fast.MINUS; return t; }(),
+     "PLUS(2,3,FALSE) is 5 by the fast engine but -1 by the reference engine"},
+    // Named in place of the value's failure: the stand-in found a number.
+    {"D+A", [] { auto t = Fast; t.PLUS = Fast.MINUS; return t; }(),
+     "PLUS(" + std::string(255, '9') + ",2,FALSE) is bad by the fast engine but " +
+         std::string(254, '9') + "7 by the reference engine"},
+};
+
+TEST(ScreenlessVerify, AStandInThatAnswersWrongFailsTheFormula) {
+  for (const StandIn& standIn : StandIns) {
+    SCOPED_TRACE(standIn.formula);
+    velmora::ScreenlessRun run;
+    run.variables[0] = "2";
+    run.variables[1] = "3";
+    run.variables[2] = "4";
+    run.variables[3] = ShortText(std::string(255, '9'));
+    run.given = {{velmora::FormulaAsTyped(standIn.formula).text, false}};
+    MemoryFile in, plainOut, plainErr, out, err;
+    console::StandardStreams plain{in.descriptor(), plainOut.descriptor(), plainErr.descriptor(),
+                                   false, "velmora"};
+    velmora::RunScreenless(run, plain);
+    run.verifiedBy = &standIn.engine;
+    console::StandardStreams streams{in.descriptor(), out.descriptor(), err.descriptor(), false,
+                                     "velmora"};
+    EXPECT_EQ(velmora::RunScreenless(run, streams), 1);
+    EXPECT_EQ(out.Content(), plainOut.Content()) << "the value's line as without the check";
+    EXPECT_EQ(err.Content(), "velmora: formula 1: " + standIn.message + "\n");
+  }
+}
+
+// A formula that fails on its own, with no call the engines answer
+// differently, keeps its message.
+TEST(ScreenlessVerify, AFailureWhereTheEnginesAgreeKeepsItsMessage) {
+  constexpr decarith::OperationTable standIn = [] { auto t = Fast; t.PLUS = Fast.MINUS; return t; }();
+  velmora::ScreenlessRun run;
+  run.variables[0] = "2";
+  run.given = {{"A*A", false}, {"(A+A", false}, {"A/D", false}};
+  run.verifiedBy = &standIn;
+  MemoryFile in, out, err;
+  console::StandardStreams streams{in.descriptor(), out.descriptor(), err.descriptor(), false,
+                                   "velmora"};
+  EXPECT_EQ(velmora::RunScreenless(run, streams), 1);
+  EXPECT_EQ(out.Content(), "4\n\nbad\n");
+  EXPECT_EQ(err.Content(),
+            "velmora: formula 2: Woops!  Parantheses aren't balanced---I can't evaluate this.\n"
+            "velmora: formula 3: RPN EVALUATION=bad\n");
 }
 
 // Memory runs short as the second formula is evaluated, its 255 operands

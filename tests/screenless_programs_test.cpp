@@ -185,6 +185,22 @@ TEST_F(ScreenlessVelmora, WritesSquareAndRootAsTheLocaleShowsThem) {
   EXPECT_EQ(Velmora({"-e", "r(A+B)/Cs", "A=1", "B=3", "C=2"}).standardOutput, ".5\n");
 }
 
+// Every call made on the reference engine too: the engines agree, so the
+// answers, the failures and the status are those of the run without it.
+TEST_F(ScreenlessVelmora, VerifyGivesTheAnswersOfTheRunWithoutIt) {
+  const std::string formulas = "A/B\nrA\nA!\nBs-A*B\n(A\nA/C\nrB+A\n";
+  const std::vector<std::string> values = {"A=22", "B=-" + std::string(200, '7') + ".5", "C=0"};
+  std::vector<std::string> arguments = {"-e", "-"};
+  arguments.insert(arguments.end(), values.begin(), values.end());
+  ProgramRun plain = VelmoraReading(arguments, formulas);
+  arguments.insert(arguments.begin(), "--verify");
+  ProgramRun verified = VelmoraReading(arguments, formulas);
+  EXPECT_EQ(verified.standardOutput, plain.standardOutput);
+  EXPECT_EQ(verified.standardError, plain.standardError);
+  EXPECT_EQ(verified.status, 1) << "formulas 5 to 7 fail";
+  EXPECT_EQ(plain.status, 1);
+}
+
 TEST_F(ScreenlessVelmora, TakesTheVariablesAndFormulasOfASavedValuesFile) {
   File("values.txt", SavedFile({"2", "3", "4"}, {"A+B*C", "C-A", "(A", "\xAB" "C"}));
   ProgramRun run = Velmora({"-f", "values.txt"});
