@@ -80,6 +80,11 @@ const FacesCase FacesCases[] = {
      {{'A', "2"}, {'B', "3"}, {'C', "4"}, {'D', "-1.5"}},
      {"A+B*C", "C-A/B", "A!+C!", "B\xFD-D\xFD", "\xAB(A+B)/C\xFD", "(a+b)*c-d", "\xAB\xAB" "A*B!/C",
       "AB"}},
+    // One-operand operators in front of their operand, behind it, and both.
+    {"OneOperandOperators",
+     {{'A', "3"}, {'B', "16"}, {'C', "2"}},
+     {"\xAB\xAB" "B", "A+\xAB\xAB" "B", "\xAB" "A\xFD", "A!\xFD", "A\xAB+B\xFD", "\xAB(A+B)/C\xFD",
+      "C\xFD!\xAB", "\xAB\xAB\xAB" "B!"}},
     {"EachFailure",
      {{'A', "2"}, {'B', "3"}, {'D', "0"}},
      {"(A+B", "A+B)", "-A", "A/D", "E+A", "*", "bad", ")("}},

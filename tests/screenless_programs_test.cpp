@@ -146,6 +146,33 @@ TEST_F(ScreenlessVelmora, AnswersTenThousandLinesOfAPipe) {
   EXPECT_EQ(run.standardOutput, Repeated("49\n", 10000));
 }
 
+// The one-operand operators as the manual reads them: behind, what stands
+// just before; in front, what follows, from the inside out.
+TEST_F(ScreenlessVelmora, ReadsOneOperandOperatorsInFrontAndBehind) {
+  struct ReadCase {
+    const char* formula;  // as typed
+    const char* rpn;      // with ² as s and ½ as r
+    const char* value;
+  };
+  const ReadCase cases[] = {
+      {"A+B*C", "ABC*+", "35"},   {"rrB", "Brr", "2."},    {"A+rrB", "ABrr+", "5."},
+      {"A!s", "A!s", "36"},       {"A+Bs", "ABs+", "259"}, {"rBs", "Brs", "16"},
+      {"rBs!", "Brs!", "20922789888000"},                  {"Br", "Br", "4."},
+      {"A-B-C", "AB-C-", "-15"},
+  };
+  for (const ReadCase& read : cases) {
+    SCOPED_TRACE(read.formula);
+    ProgramRun run = Velmora({"--stages", "-e", read.formula, "A=3", "B=16", "C=2"});
+    std::string rpn = read.rpn;
+    std::replace(rpn.begin(), rpn.end(), 's', '\xFD');
+    std::replace(rpn.begin(), rpn.end(), 'r', '\xAB');
+    EXPECT_NE(run.standardOutput.find("\nRPN=" + rpn + "\n"), std::string::npos) << run.standardOutput;
+    EXPECT_NE(run.standardOutput.find("\nRPN EVALUATION=" + std::string(read.value) + "\n"),
+              std::string::npos)
+        << run.standardOutput;
+  }
+}
+
 TEST_F(ScreenlessVelmora, PrintsTheStagesTheScreenShows) {
   ProgramRun run = Velmora({"--stages", "-e", "(A+B", "-e", "A+B*C", "A=2", "B=3", "C=4"});
   EXPECT_EQ(run.standardOutput,
