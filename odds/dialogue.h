@@ -44,6 +44,13 @@ std::array<std::string, ResultLineCount> ResultLines(int objectCount, int itemCo
                                                      std::string_view guessWording,
                                                      const OddsTexts& results);
 
+// The same lines for a pair that is refused, with nothing behind their "=":
+// n and k as given (each shown as a message shows a text), or left empty
+// when the input held no pair.
+std::array<std::string, ResultLineCount> RefusedResultLines(std::string_view objects,
+                                                            std::string_view items,
+                                                            std::string_view guessWording);
+
 // Runs cycles until the repeat question is answered "N" or "n", then ends
 // the program with status 0.
 [[noreturn]] void RunOdds(console::Console& console, const Variant& variant);

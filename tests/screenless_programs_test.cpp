@@ -350,6 +350,13 @@ class ScreenlessOdds : public ::testing::TestWithParam<const char*> {
   ProgramRun Odds(const std::vector<std::string>& arguments, RunSettings settings = {}) {
     return RunProgram(GetParam(), arguments, directory.path(), settings);
   }
+  // A refused pair's result lines: n and k as given, nothing behind "=".
+  std::string RefusedLines(const std::string& objects, const std::string& items) const {
+    return "TOTAL POSSIBLE COMBINATIONS WITH " + objects + " OBJECTS PICKING " + items +
+           " ITEMS=\nODDS AT PICKING THE CORRECT ITEMS FROM OBJECTS IN " +
+           (program == "breskol-exact" ? "ONE" : "1") + " GUESS=\n";
+  }
+
   std::string program = GetParam();
   int maximum = program == "breskol-exact" ? 145 : 1500;
   testing_support::TemporaryDirectory directory;
@@ -371,9 +378,17 @@ TEST_P(ScreenlessOdds, AnswersEachPairOfStandardInput) {
   pipe.inputFile = nullptr;
   pipe.input = "36 6\r\n\n3 1\n" + std::to_string(maximum + 1) + " 1\n2 1\n";
   ProgramRun run = Odds({"-"}, pipe);
-  // The refused pair keeps its place with two empty lines.
+  // The refused pair keeps its place with its two lines, their results empty.
   EXPECT_EQ(run.standardOutput, Odds({"36", "6"}).standardOutput + Odds({"3", "1"}).standardOutput +
-                                    "\n\n" + Odds({"2", "1"}).standardOutput);
+                                    RefusedLines(std::to_string(maximum + 1), "1") +
+                                    Odds({"2", "1"}).standardOutput);
+  // As a script reads it: a count for each pair, an empty one where it is refused.
+  std::string counts;
+  for (std::size_t at = 0; (at = run.standardOutput.find("ITEMS=", at)) != std::string::npos;) {
+    at += 6;
+    counts += run.standardOutput.substr(at, run.standardOutput.find('\n', at) - at) + ";";
+  }
+  EXPECT_EQ(counts, "1947792;3;;2;");
   EXPECT_EQ(run.standardError, program + ": line 4: " + std::to_string(maximum + 1) +
                                    ": Must be from 2 to " + std::to_string(maximum) + "!\n");
   EXPECT_EQ(run.status, 1);
@@ -382,7 +397,7 @@ TEST_P(ScreenlessOdds, AnswersEachPairOfStandardInput) {
 TEST_P(ScreenlessOdds, ARefusedCountGetsThePromptsMessage) {
   ProgramRun run = Odds({"--", "-5", "3"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.standardOutput, "\n\n");
+  EXPECT_EQ(run.standardOutput, RefusedLines("-5", "3"));
   EXPECT_EQ(run.standardError,
             program + ": -5: Must be from 2 to " + std::to_string(maximum) + "!\n");
   EXPECT_EQ(Odds({"36", "37"}).standardError, program + ": 37: Must be from 1 to 36!\n");
