@@ -297,18 +297,23 @@ std::string CaseName(const ::testing::TestParamInfo<FacesCase>& state) {
 struct StandIn {
   const char* formula;
   decarith::OperationTable engine;
-  std::string message;  // behind "velmora: formula 1: "
+  // What the message names: the call, the fast engine's answer, the stand-in's.
+  std::string call;
+  std::string fast;
+  std::string standIn;
 };
 
 constexpr decarith::OperationTable Fast = decarith::FastTable<decarith::Edition::Limb>;
+constexpr decarith::OperationTable PlusSubtracts = [] {
+  decarith::OperationTable table = Fast;
+  table.PLUS = Fast.MINUS;
+  return table;
+}();
 
 const StandIn StandIns[] = {
-    {"A+B", [] { auto t = Fast; t.PLUS = Fast.MINUS; return t; }(),
-     "PLUS(2,3,FALSE) is 5 by the fast engine but -1 by the reference engine"},
-    {"A-B", [] { auto t = Fast; t.MINUS = Fast.PLUS; return t; }(),
-     "MINUS(2,3,FALSE) is -1 by the fast engine but 5 by the reference engine"},
-    {"A*B", [] { auto t = Fast; t.TIMES = Fast.PLUS; return t; }(),
-     "TIMES(2,3,FALSE) is 6 by the fast engine but 5 by the reference engine"},
+    {"A+B", PlusSubtracts, "PLUS(2,3,FALSE)", "5", "-1"},
+    {"A-B", [] { auto t = Fast; t.MINUS = Fast.PLUS; return t; }(), "MINUS(2,3,FALSE)", "-1", "5"},
+    {"A*B", [] { auto t = Fast; t.TIMES = Fast.PLUS; return t; }(), "TIMES(2,3,FALSE)", "6", "5"},
     {"B/A",
      [] {
        auto t = Fast;
@@ -317,20 +322,15 @@ const StandIn StandIns[] = {
        };
        return t;
      }(),
-     "DIVIDE(3,2,FALSE,FALSE) is 1.5 by the fast engine but 1 by the reference engine"},
-    {"B!", [] { auto t = Fast; t.FAC = Fast.SQUARE; return t; }(),
-     "FAC(3) is 6 by the fast engine but 9 by the reference engine"},
-    {"Bs", [] { auto t = Fast; t.SQUARE = Fast.FAC; return t; }(),
-     "SQUARE(3) is 9 by the fast engine but 6 by the reference engine"},
-    {"rC", [] { auto t = Fast; t.ROOT = Fast.SQUARE; return t; }(),
-     "ROOT(4) is 2. by the fast engine but 16 by the reference engine"},
+     "DIVIDE(3,2,FALSE,FALSE)", "1.5", "1"},
+    {"B!", [] { auto t = Fast; t.FAC = Fast.SQUARE; return t; }(), "FAC(3)", "6", "9"},
+    {"Bs", [] { auto t = Fast; t.SQUARE = Fast.FAC; return t; }(), "SQUARE(3)", "9", "6"},
+    {"rC", [] { auto t = Fast; t.ROOT = Fast.SQUARE; return t; }(), "ROOT(4)", "2.", "16"},
     // Only the first call that disagrees is named; the next adds to the fast answer.
-    {"A+B+C", [] { auto t = Fast; t.PLUS = Fast.MINUS; return t; }(),
-     "PLUS(2,3,FALSE) is 5 by the fast engine but -1 by the reference engine"},
+    {"A+B+C", PlusSubtracts, "PLUS(2,3,FALSE)", "5", "-1"},
     // Named in place of the value's failure: the stand-in found a number.
-    {"D+A", [] { auto t = Fast; t.PLUS = Fast.MINUS; return t; }(),
-     "PLUS(" + std::string(255, '9') + ",2,FALSE) is bad by the fast engine but " +
-         std::string(254, '9') + "7 by the reference engine"},
+    {"D+A", PlusSubtracts, "PLUS(" + std::string(255, '9') + ",2,FALSE)", "bad",
+     std::string(254, '9') + "7"},
 };
 
 TEST(ScreenlessVerify, AStandInThatAnswersWrongFailsTheFormula) {
@@ -351,18 +351,19 @@ TEST(ScreenlessVerify, AStandInThatAnswersWrongFailsTheFormula) {
                                      "velmora"};
     EXPECT_EQ(velmora::RunScreenless(run, streams), 1);
     EXPECT_EQ(out.Content(), plainOut.Content()) << "the value's line as without the check";
-    EXPECT_EQ(err.Content(), "velmora: formula 1: " + standIn.message + "\n");
+    EXPECT_EQ(err.Content(), "velmora: formula 1: " + standIn.call + " is " + standIn.fast +
+                                 " by the fast engine but " + standIn.standIn +
+                                 " by the reference engine\n");
   }
 }
 
 // A formula that fails on its own, with no call the engines answer
 // differently, keeps its message.
 TEST(ScreenlessVerify, AFailureWhereTheEnginesAgreeKeepsItsMessage) {
-  constexpr decarith::OperationTable standIn = [] { auto t = Fast; t.PLUS = Fast.MINUS; return t; }();
   velmora::ScreenlessRun run;
   run.variables[0] = "2";
   run.given = {{"A*A", false}, {"(A+A", false}, {"A/D", false}};
-  run.verifiedBy = &standIn;
+  run.verifiedBy = &PlusSubtracts;
   MemoryFile in, out, err;
   console::StandardStreams streams{in.descriptor(), out.descriptor(), err.descriptor(), false,
                                    "velmora"};
