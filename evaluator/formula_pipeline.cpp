@@ -75,7 +75,7 @@ Text CallText(const Operator& op, std::string_view left, std::string_view right)
 }
 
 // Every flag velmora passes is false: operands are tested, and a quotient
-// is whole.
+// is given in full, not its integer part alone.
 ShortText Calculate(const decarith::OperationTable& engine, const Operator& op,
                     const ShortText& left, const ShortText& right) {
   return decarith::RunOperation(engine, op.operation, left, right, false, false);

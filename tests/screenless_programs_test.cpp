@@ -124,7 +124,8 @@ TEST_F(ScreenlessVelmora, MessagesShowBytesThatAreNoTextOfTheLocaleAsHex) {
       {"C.UTF-8", {"-e", "-"}, "A+" + e + "\n",
        "velmora: line 1: the formula editor takes no '" + e + "'\n"},
       {"C", {"-e", "A+" + e}, "",
-       "velmora: -e A+\\xC3\\xA9: the formula editor takes no '\\xC3\\xA9' (try 'velmora --help')\n"},
+       "velmora: -e A+\\xC3\\xA9: the formula editor takes no '\\xC3\\xA9'"
+       " (try 'velmora --help')\n"},
       {"C.UTF-8", {"-e", "A", "B=\x80"}, "",
        "velmora: B=\\x80: the value editor takes no '\\x80' (try 'velmora --help')\n"},
       {"C.UTF-8", {"-f", "\xff" + e}, "",
@@ -166,7 +167,8 @@ TEST_F(ScreenlessVelmora, ReadsOneOperandOperatorsInFrontAndBehind) {
     std::string rpn = read.rpn;
     std::replace(rpn.begin(), rpn.end(), 's', '\xFD');
     std::replace(rpn.begin(), rpn.end(), 'r', '\xAB');
-    EXPECT_NE(run.standardOutput.find("\nRPN=" + rpn + "\n"), std::string::npos) << run.standardOutput;
+    EXPECT_NE(run.standardOutput.find("\nRPN=" + rpn + "\n"), std::string::npos)
+        << run.standardOutput;
     EXPECT_NE(run.standardOutput.find("\nRPN EVALUATION=" + std::string(read.value) + "\n"),
               std::string::npos)
         << run.standardOutput;
