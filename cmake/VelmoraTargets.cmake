@@ -94,7 +94,7 @@ function(velmora_fuzzer name)
   else()
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   endif()
-  add_dependencies(fuzzers ${name})
+  add_dependencies(velmora_fuzzers ${name})
   set_property(GLOBAL APPEND PROPERTY VELMORA_FUZZERS "${name}\t$<TARGET_FILE:${name}>\t${corpus}")
 endfunction()
 
