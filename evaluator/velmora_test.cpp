@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/scripted_terminal.h"
@@ -249,8 +250,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A user whose last key comes just as memory runs short.
 class ShortOfMemoryAtTheLastKey : public ScriptedTerminal {
  public:
-  console::KeyPress ReadKey(const console::Screen& screen) override {
-    console::KeyPress key = ScriptedTerminal::ReadKey(screen);
+  std::optional<console::KeyPress> ReadKey(const console::Screen& screen) override {
+    std::optional<console::KeyPress> key = ScriptedTerminal::ReadKey(screen);
     if (KeysLeft() == 0) memory.Start();
     return key;
   }
