@@ -86,6 +86,47 @@ TEST_P(VelmoraColours, TitleIsBrightWhiteAndThePromptBlinksInYellow) {
 INSTANTIATE_TEST_SUITE_P(Terminals, VelmoraColours,
                          ::testing::Values("screen", "tmux-256color"));
 
+// Every screen draws each of its cells on the screen's black, so that its
+// light grey, white and yellow read on a terminal of light colours too.
+struct ScreenStep {
+  const char* keys;   // typed, from the screen before
+  const char* shown;  // a text that tells the screen is up
+};
+
+const ScreenStep EveryScreen[] = {
+    {"", testing_support::MainMenuShown},
+    {"1", "I--EXIT"},
+    {"a", "ENTER NEW VALUE FOR A BELOW>"},
+    {"2", "length of A=1"},
+    {"\r", "I--EXIT"},
+    {"I2", "9--EXIT"},
+    {"1", "ENTER NEW VALUE FOR 1 BELOW>"},
+    {"rA", "length of 1=2"},
+    {"\r", "9--EXIT"},
+    {"9", testing_support::MainMenuShown},
+    {"5", testing_support::FormulaQuestion},
+    {"1", testing_support::SaveQuestion},
+    {"n", testing_support::MoreQuestion},
+    {"n", testing_support::MainMenuShown},
+    {"4", "Name of file to output>"},
+    {"values\r", testing_support::MainMenuShown},
+    {"3", "Name of file to load>"},
+    {"values\r", testing_support::MainMenuShown},
+};
+
+using VelmoraBackground = testing_support::VelmoraTest;
+
+TEST_F(VelmoraBackground, EveryCellOfEveryScreenIsOnBlack) {
+  ASSERT_TRUE(Start());
+  for (const ScreenStep& step : EveryScreen) {
+    SCOPED_TRACE(step.shown);
+    session().Type(step.keys);
+    ASSERT_TRUE(session().WaitForText(step.shown));
+    EXPECT_TRUE(testing_support::AllOnBlack(session().ScreenWithColouredBlanks(), 80, 25));
+  }
+  EXPECT_TRUE(StopFromMainMenu(session()));
+}
+
 // Choice 6 ends the run: the menu stays, the shell's prompt comes on the
 // row below it (a terminal of 25 rows scrolls one row for it), and the
 // terminal works as before.
@@ -106,6 +147,11 @@ TEST_P(VelmoraEnd, SixLeavesTheMenuWithThePromptBelowAndTheTerminalAsItWas) {
       "the shell's prompt below the menu"));
   TmuxSession::Rows screen = run.session().Screen();
   EXPECT_TRUE(ShowsMainMenu(screen, shift)) << Describe(screen);
+  // The prompt and what is below it are in the terminal's own colours again.
+  TmuxSession::Rows coloured = run.session().ScreenWithColouredBlanks();
+  for (int row = 26 - shift; row <= rows; ++row) {
+    EXPECT_EQ(testing_support::StyleAt(coloured, 1, row).background, -1) << "row " << row;
+  }
 
   EXPECT_TRUE(run.EndedWith(0));
   std::filesystem::path log = run.directory() / "velmora.out";
