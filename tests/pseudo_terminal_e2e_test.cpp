@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -99,12 +100,21 @@ class PseudoTerminalRun {
 
   // Reads what the program writes until it has written `text`.
   bool WaitForOutput(std::string_view text, std::chrono::milliseconds limit = testing_support::DefaultWait) {
+    return WaitUntil([&](const std::string& output) { return output.find(text) != std::string::npos; },
+                     limit);
+  }
+  // Reads what the program writes until all of it so far meets `condition`.
+  bool WaitUntil(const std::function<bool(const std::string&)>& condition,
+                 std::chrono::milliseconds limit = testing_support::DefaultWait) {
     auto deadline = std::chrono::steady_clock::now() + limit;
-    while (output_.find(text) == std::string::npos) {
+    while (!condition(output_)) {
       if (std::chrono::steady_clock::now() >= deadline || !ReadSome(20)) return false;
     }
     return true;
   }
+
+  // Lets a stopped program go on, as fg does.
+  void Continue() { kill(child_, SIGCONT); }
 
   // The window takes a new size; the program learns it as from a terminal.
   void Resize(int columns, int rows) {
@@ -233,6 +243,28 @@ TEST_P(SmallTerminal, EscWhileItWaitsEndsItWithWhatItNeeds) {
   EXPECT_TRUE(run.InLineModeWithEcho());
 }
 
+// Ctrl-C and a hang-up end a program that waits for its window to grow as
+// they end it anywhere, the terminal given back.
+TEST_P(SmallTerminal, CtrlCAndAHangUpEndTheWaitAsAlways) {
+  const std::string program = GetParam().name;
+  {
+    PseudoTerminalRun run(testing_support::ProgramPath(program), 80, 24);
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(run.WaitForOutput(NoticeAt80x24)) << run.Output();
+    run.Type("\x03");
+    EXPECT_EQ(run.WaitForExit(), 128 + SIGINT);
+    EXPECT_TRUE(run.InLineModeWithEcho());
+    EXPECT_NE(run.Output().find(MetaSendsEscapeBack, run.Output().find(NoticeAt80x24)),
+              std::string::npos)
+        << run.Output();
+  }
+  PseudoTerminalRun run(testing_support::ProgramPath(program), 80, 24);
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForOutput(NoticeAt80x24)) << run.Output();
+  run.HangUp();
+  EXPECT_EQ(run.WaitForExit(), 128 + SIGHUP);
+}
+
 // A window of GNU screen is the user's to resize, and is not asked.
 TEST_P(SmallTerminal, InsideScreenTheWindowIsNotAskedAndTheNoticeSaysToMakeItLarger) {
   const std::string program = GetParam().name;
@@ -293,6 +325,26 @@ TEST_P(TerminalModes, KeysComeAsTypedWhileItRunsAndTheShellsModesComeBack) {
   std::size_t back = run.Output().rfind(MetaSendsEscapeBack);
   EXPECT_NE(back, std::string::npos) << run.Output();
   EXPECT_GT(back, run.Output().rfind(program.shown)) << run.Output();
+}
+
+// Ctrl-Z gives the user's Alt back with the terminal, and going on asks
+// for it again. (With no shell to stop it, the program may go on at once.)
+TEST_P(TerminalModes, ASuspendGivesTheModesBackAndGoingOnTakesThemAgain) {
+  const Program program = GetParam();
+  PseudoTerminalRun run(testing_support::ProgramPath(program.name), 80, 25);
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForOutput(program.shown)) << run.Output();
+  std::size_t on = run.Output().find(MetaSendsEscapeOn);
+  run.Type("\x1a");
+  ASSERT_TRUE(run.WaitForOutput(MetaSendsEscapeBack)) << run.Output();
+  EXPECT_GT(run.Output().find(MetaSendsEscapeBack), on);
+  run.Continue();
+  ASSERT_TRUE(run.WaitUntil([&](const std::string& output) {
+    return output.rfind(MetaSendsEscapeOn) > output.find(MetaSendsEscapeBack);
+  })) << run.Output();
+  EXPECT_EQ(run.Modes().c_iflag & IXON, 0u);
+  run.Type(program.ending);
+  EXPECT_EQ(run.WaitForExit(), 0) << run.Output();
 }
 
 class TerminalType : public ::testing::TestWithParam<Program> {};
