@@ -250,7 +250,8 @@ class NcursesTerminal final : public Terminal {
         guard_.Suspend();
         return std::nullopt;
       }
-      if (guard_.Resized()) return std::nullopt;
+      FollowSize();
+      if (drawAnew_) return std::nullopt;
       if (nextKey_ < keys_.size()) return keys_[nextKey_++];
       keys_.clear();
       nextKey_ = 0;
@@ -299,9 +300,13 @@ class NcursesTerminal final : public Terminal {
     clearok(curscr, TRUE);
     Draw(screen);
     refresh();
+    drawAnew_ = false;
   }
 
-  TerminalSize Size() override { return ReportedSize().value_or(TerminalSize{COLS, LINES}); }
+  TerminalSize Size() override {
+    FollowSize();
+    return TerminalSize{COLS, LINES};
+  }
   Multiplexer Host() const override { return host_; }
 
   [[noreturn]] void Exit(int status, const Screen&, std::string_view reason) override {
@@ -359,10 +364,13 @@ class NcursesTerminal final : public Terminal {
     }
   }
 
-  // ncurses' screen takes the terminal's size when it has changed.
+  // ncurses' screen takes the terminal's new size once a change is noted,
+  // and the terminal is to be drawn anew before a key counts.
   void FollowSize() {
-    std::optional<TerminalSize> size = ReportedSize();
-    if (size && (size->columns != COLS || size->rows != LINES)) {
+    if (!guard_.Resized()) return;
+    drawAnew_ = true;
+    if (std::optional<TerminalSize> size = ReportedSize()) {
+      SignalHold hold;
       resize_term(size->rows, size->columns);
     }
   }
@@ -393,7 +401,7 @@ class NcursesTerminal final : public Terminal {
     sixteenColours_ = COLORS >= 16 && COLOR_PAIRS > 16;
     for (int colour = 0; colour < (sixteenColours_ ? 16 : 8); ++colour) {
       short foreground = static_cast<short>(CursesColours[colour & 7] + (colour & Bright));
-      if (init_pair(static_cast<short>(colour + 1), foreground, COLOR_BLACK) == ERR) return;
+      init_pair(static_cast<short>(colour + 1), foreground, COLOR_BLACK);
     }
     coloured_ = true;
   }
@@ -438,6 +446,7 @@ class NcursesTerminal final : public Terminal {
   std::array<wchar_t, 256> glyphs_{};
   bool coloured_ = false;
   bool sixteenColours_ = false;
+  bool drawAnew_ = false;  // its size changed since it was last drawn anew
 };
 
 }  // namespace
