@@ -125,12 +125,13 @@ void RetakeCurses() { reset_prog_mode(); }
 
 // Ctrl+S and Ctrl+Q are keys, not the terminal's flow control, and Enter
 // (CR) and Ctrl+J (LF) come as they were typed. ncurses keeps these as the
-// program's modes, for after a suspend.
+// program's modes, for after a suspend. (Standard output's terminal, whose
+// modes ncurses sets and the guard gives back.)
 void TakeKeysAsTyped() {
   struct termios modes;
-  if (tcgetattr(STDIN_FILENO, &modes) != 0) return;
+  if (tcgetattr(STDOUT_FILENO, &modes) != 0) return;
   modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &modes) == 0) def_prog_mode();
+  if (tcsetattr(STDOUT_FILENO, TCSANOW, &modes) == 0) def_prog_mode();
 }
 
 // xterm's "meta sends escape": Alt and a letter come as Esc and the letter,

@@ -32,8 +32,8 @@ class ShowingTerminal : public console::ScriptedTerminal {
     bool anew;
     std::string firstRow;
     friend bool operator==(const Shown&, const Shown&) = default;
-    friend void PrintTo(const Shown& shown, std::ostream* out) {
-      *out << (shown.anew ? "anew: " : "shown: ") << shown.firstRow;
+    friend void PrintTo(const Shown& entry, std::ostream* out) {
+      *out << (entry.anew ? "anew: " : "shown: ") << entry.firstRow;
     }
   };
   void Show(const Screen& screen) override { shown.push_back({false, screen.Row(1)}); }
