@@ -73,13 +73,53 @@ Location Location::Here(const char* file, unsigned line) {
   return Location{HashFileName(file), static_cast<std::uint16_t>(line)};
 }
 
+Console::Console(Terminal& terminal) : terminal_(terminal) { WaitForRoom(); }
+
+// Each change between the screen and the notice draws every cell anew:
+// nothing of the one is left in the other.
+void Console::Present(bool anew) {
+  TerminalSize size = terminal_.Size();
+  bool fits = FitsTheScreen(size);
+  if (!fits) {
+    notice_ = Screen();
+    int row = 1;
+    for (const std::string& line : TooSmallNotice(size, terminal_.Host())) {
+      notice_.MoveCursor(1, row++);
+      notice_.Write(line);
+    }
+  }
+  const Screen& shown = fits ? screen_ : notice_;
+  if (anew || noticeShown_ != !fits) {
+    terminal_.Redraw(shown);
+  } else {
+    terminal_.Show(shown);
+  }
+  noticeShown_ = !fits;
+}
+
+// A key typed meanwhile acts on no screen: the user could not see what it
+// would act on.
+void Console::WaitForRoom() {
+  bool anew = false;
+  for (TerminalSize size = terminal_.Size(); !FitsTheScreen(size); size = terminal_.Size()) {
+    Present(anew);
+    std::optional<KeyPress> press = terminal_.ReadKey(notice_);
+    anew = !press;
+    if (!press) continue;
+    if (*press == KeyPress{key::Escape, 0}) {
+      terminal_.Exit(TooSmallStatus, notice_, TooSmallReason(size, terminal_.Host(), false));
+    }
+    terminal_.Sound(RefusedKeyHertz, RefusedKeyMilliseconds, ToneKind::Refusal);
+  }
+}
+
 void Console::Write(std::string_view text) {
   if (Latched()) return;
   while (!text.empty()) {
     std::size_t bell = text.find('\a');
     screen_.Write(text.substr(0, bell));
     if (bell == std::string_view::npos) break;
-    terminal_.Show(screen_);
+    Present(false);
     terminal_.Sound(800, 0, ToneKind::Refusal);
     text.remove_prefix(bell + 1);
   }
@@ -93,8 +133,13 @@ void Console::WriteLineEnd() {
 }
 
 KeyPress Console::ReadKeyPress() {
-  terminal_.Show(screen_);
-  return terminal_.ReadKey(screen_);
+  bool anew = false;
+  for (;;) {
+    WaitForRoom();
+    Present(anew);
+    if (std::optional<KeyPress> press = terminal_.ReadKey(screen_)) return *press;
+    anew = true;
+  }
 }
 
 int Console::GetKey() {
@@ -195,7 +240,7 @@ void Console::DropRestOfLine() {
 }
 
 void Console::Tone(int hertz, int milliseconds, ToneKind kind) {
-  terminal_.Show(screen_);
+  Present(false);
   terminal_.Sound(hertz, milliseconds, kind);
 }
 
@@ -218,11 +263,13 @@ void Console::Stop(int code, std::string_view reason, Location where) {
                 where.line);
   screen_.Write(report);
   screen_.WriteLineEnd();
+  Present(false);
   terminal_.Exit(code, screen_, reason);
   std::abort();  // a terminal's Exit never returns
 }
 
 void Console::Exit(int status) {
+  Present(false);
   terminal_.Exit(status, screen_, {});
   std::abort();
 }

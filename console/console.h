@@ -7,6 +7,7 @@
 
 #include "console/errors.h"
 #include "console/screen.h"
+#include "console/terminal_size.h"
 #include "text/short_text.h"
 
 namespace console {
@@ -81,29 +82,48 @@ std::string_view NextWord(std::string_view line, std::size_t& position);
 std::optional<std::int32_t> NumberValue(std::string_view word);
 
 // What a console shows on and reads from: the real terminal, or a script in
-// tests. It never decides anything about the screen; it shows the model.
+// tests. It never decides anything about the screen; it shows the model, or
+// the notice the console puts in its place while the terminal is too small
+// for it.
 class Terminal {
  public:
   virtual ~Terminal() = default;
-  // Brings the visible screen up to date with the model, cursor included.
+  // Brings the visible screen up to date with the model, cursor included:
+  // as much of it as fits.
   virtual void Show(const Screen& screen) = 0;
-  // Waits for the next key. The screen has been shown.
-  virtual KeyPress ReadKey(const Screen& screen) = 0;
+  // Waits for the next key. The screen has been shown. Nothing when the
+  // terminal must be drawn anew before a key counts: its size changed, or
+  // the program goes on after a suspend.
+  virtual std::optional<KeyPress> ReadKey(const Screen& screen) = 0;
   // Sounds (or marks) a tone while the caller waits for its duration.
   virtual void Sound(int hertz, int milliseconds, ToneKind kind) = 0;
   // Shows the whole screen anew: what the terminal shows may have been
   // changed behind the program's back (a file written to the terminal).
   virtual void Redraw(const Screen& screen) = 0;
-  // Ends the program with this status, giving the terminal back as it was.
-  // A reason that is not empty then goes to standard error as one line.
+  // The terminal's size now.
+  virtual TerminalSize Size() = 0;
+  // The multiplexer whose pane the terminal is, or Multiplexer::None.
+  virtual Multiplexer Host() const = 0;
+  // Ends the program with this status, giving the terminal back as it was;
+  // what it shows stays (the screen, or the notice, has been shown). A
+  // reason that is not empty then goes to standard error as one line.
   [[noreturn]] virtual void Exit(int status, const Screen& screen, std::string_view reason) = 0;
 };
 
 // The console services of all three programs: the screen model, keys, lines
 // and numbers typed at the keyboard, tones, and the two text modes.
+//
+// The screen needs a terminal of at least 80 by 25. While the terminal is
+// smaller (from the start, or from any moment on), it shows a notice of
+// what it needs in the screen's place, and the program waits for it to
+// grow at its next wait for a key, or before it starts: every key but Esc
+// is refused with the refused-key tone, and Esc ends the program with
+// TooSmallStatus. Once the terminal is large enough, the screen is drawn
+// anew as it was and the program goes on.
 class Console {
  public:
-  explicit Console(Terminal& terminal) : terminal_(terminal) {}
+  // Waits first while the terminal is too small for the screen.
+  explicit Console(Terminal& terminal);
 
   // Screen (see Screen for the rules of windows, wrapping and scrolling).
   void SetWindow(int left, int top, int right, int bottom) {
@@ -118,10 +138,10 @@ class Console {
   // Shows the screen on the terminal now. Output otherwise reaches the
   // terminal only when the program next waits (for a key or a tone), so a
   // line meant to be seen during a long calculation needs this.
-  void ShowScreen() { terminal_.Show(screen_); }
+  void ShowScreen() { Present(false); }
   // Draws the whole screen anew on the terminal, after something other than
   // the program may have written to it.
-  void RedrawScreen() { terminal_.Redraw(screen_); }
+  void RedrawScreen() { Present(true); }
 
   // Text output: skipped while a code is latched. A bell byte sounds the
   // refusal bell.
@@ -172,7 +192,9 @@ class Console {
   void Tone(int hertz, int milliseconds, ToneKind kind);
   // The tone of a refused key, in typed lines and the line editors alike:
   // 880 Hz for 15 ms.
-  void RefuseKey() { Tone(880, 15, ToneKind::Refusal); }
+  void RefuseKey() { Tone(RefusedKeyHertz, RefusedKeyMilliseconds, ToneKind::Refusal); }
+  static constexpr int RefusedKeyHertz = 880;
+  static constexpr int RefusedKeyMilliseconds = 15;
 
   void SetTextMode(TextMode mode) { mode_ = mode; }
   // The latched code (0 for none), which is cleared.
@@ -194,12 +216,20 @@ class Console {
  private:
   bool Latched() const { return latchedCode_ != 0; }
   KeyPress ReadKeyPress();
+  // Until the terminal is large enough for the screen: the notice in its
+  // place, keys refused, Esc the end.
+  void WaitForRoom();
+  // Brings the terminal up to date: the screen (every cell of it when
+  // `anew`), or the notice while the terminal is too small for it.
+  void Present(bool anew);
   // Reads a new typed line of at most `room` characters into the input
   // buffer.
   void TypeLine(std::size_t room);
 
   Terminal& terminal_;
   Screen screen_;
+  Screen notice_;             // shown in the screen's place
+  bool noticeShown_ = false;  // rather than the screen
   TextMode mode_ = TextMode::Stop;
   int latchedCode_ = 0;
   int pendingScanCode_ = -1;  // the second code of a two-code key

@@ -70,14 +70,14 @@ bool InRange(std::uint8_t byte, std::uint8_t lowest, std::uint8_t highest) {
 
 std::optional<KeyPress> KeyOfCharacter(char32_t character) {
   switch (character) {
-    case U'\r':
-    case U'\n': return KeyPress{key::Enter, 0};
+    case U'\r': return KeyPress{key::Enter, 0};
     case 0x7F:  // what most terminals send for Backspace
     case U'\b': return KeyPress{key::Backspace, 0};
     case 0: return std::nullopt;  // code 0 would read as the start of a two-code key
     default: break;
   }
-  // Control keys give their codes, as Ctrl and a letter do on the PC.
+  // Control keys give their codes, as Ctrl and a letter do on the PC: LF
+  // is Ctrl+J, 10, not Enter, which a terminal sends as CR.
   if (character < 0x7F) return KeyPress{static_cast<int>(character), 0};
   // Only 128 to 255: a typed glyph of a control code (♪ is 13) must not
   // act as that control key.

@@ -45,8 +45,8 @@ struct KeySequence {
 // the bytes and the time they came are all it knows.
 //
 // - Text in the locale's encoding gives its code page 437 codes (é 130);
-//   CR and LF give Enter, DEL and BS Backspace; other control codes give
-//   their own codes, as Ctrl and a letter do on the PC. A character code
+//   CR gives Enter, DEL and BS Backspace; other control codes, LF (Ctrl+J)
+//   among them, give their own codes, as Ctrl and a letter do on the PC. A character code
 //   page 437 lacks, and a byte that is no text in the encoding, give
 //   key::Foreign, so that it is refused aloud rather than lost.
 // - The escape sequences of cursor, editing and function keys give code 0
@@ -129,8 +129,8 @@ struct TimedBytes {
 std::vector<KeyPress> DecodeKeys(KeyDecoder decoder, std::span<const TimedBytes> input,
                                  KeyTime end);
 
-// The PC key of a typed character: its code page 437 code, CR and LF as
-// Enter, DEL and BS as Backspace; key::Foreign for a character code page
+// The PC key of a typed character: its code page 437 code, CR as Enter,
+// DEL and BS as Backspace; key::Foreign for a character code page
 // 437 lacks or shows only as the glyph of a control code; nothing for NUL.
 std::optional<KeyPress> KeyOfCharacter(char32_t character);
 

@@ -54,7 +54,7 @@ TEST(KeyDecoder, Utf8TextGivesItsCodePage437Codes) {
       {"digits and a blank", "3 6", {Code('3'), Code(' '), Code('6')}},
       {"tilde", "~", {Code('~')}},
       {"carriage return", "\r", {Code(13)}},
-      {"line feed", "\n", {Code(13)}},
+      {"line feed, control-J", "\n", {Code(10)}},
       {"delete as backspace", "\x7f", {Code(8)}},
       {"control-H as backspace", "\b", {Code(8)}},
       {"tab", "\t", {Code(9)}},

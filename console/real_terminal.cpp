@@ -77,17 +77,16 @@ std::optional<TerminalSize> ReportedSize() {
   return TerminalSize{size.ws_col, size.ws_row};
 }
 
-// Asks the terminal once to grow to the screen's size, and gives its size
-// when it did, or when the wait for it is over.
-TerminalSize AskToFitTheScreen(TerminalSize size) {
+// Asks the terminal once to grow to the screen's size, and waits until it
+// has, or until the wait for it is over.
+void AskToFitTheScreen(TerminalSize size) {
   std::string request = WindowSizeRequest(size);
-  if (write(STDOUT_FILENO, request.data(), request.size()) < 0) return size;
+  if (write(STDOUT_FILENO, request.data(), request.size()) < 0) return;
   auto deadline = std::chrono::steady_clock::now() + ResizeWait;
   while (!FitsTheScreen(size) && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(ResizePollInterval);
     size = ReportedSize().value_or(size);
   }
-  return size;
 }
 
 // ---- Taking the terminal ---------------------------------------------------
@@ -124,6 +123,30 @@ class AddressSpaceReserve {
 void LeaveCurses() { endwin(); }
 void RetakeCurses() { reset_prog_mode(); }
 
+// Ctrl+S and Ctrl+Q are keys, not the terminal's flow control, and Enter
+// (CR) and Ctrl+J (LF) come as they were typed. ncurses keeps these as the
+// program's modes, for after a suspend. (Standard output's terminal, whose
+// modes ncurses sets and the guard gives back.)
+void TakeKeysAsTyped() {
+  struct termios modes;
+  if (tcgetattr(STDOUT_FILENO, &modes) != 0) return;
+  modes.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
+  if (tcsetattr(STDOUT_FILENO, TCSANOW, &modes) == 0) def_prog_mode();
+}
+
+// xterm's "meta sends escape": Alt and a letter come as Esc and the letter,
+// not as the letter with its eighth bit set (an accented letter). The
+// user's own setting is saved first and restored at the end, rather than
+// switched off, which would undo it for a user who has it on; a terminal
+// without the mode, or without its saving, takes no notice.
+constexpr std::string_view MetaSendsEscapeOn = "\x1b[?1036s\x1b[?1036h";
+constexpr std::string_view MetaSendsEscapeBack = "\x1b[?1036r";
+
+// The terminal's modes the program asks for while it holds the terminal,
+// and the bytes that give the user's own back.
+std::string ModesOnBytes() { return std::string(MetaSendsEscapeOn); }
+std::string ModesBackBytes() { return std::string(MetaSendsEscapeBack); }
+
 // Attributes, colours and cursor as a shell expects them. The keypad is
 // never switched to its application mode: the key decoder knows both.
 std::string ResetBytes() {
@@ -134,12 +157,15 @@ std::string ResetBytes() {
 
 // The cursor goes to the row, and a line end takes it to the row below:
 // below the model's last row, a terminal of exactly 25 rows scrolls one
-// line for the prompt.
+// line for the prompt. What is below is cleared in the terminal's own
+// colours (the reset comes first), so no row of the screen's background
+// stays under the prompt.
 BelowRowBytes MovesBelowRows() {
+  std::string clearBelow = CapabilityBytes("ed");
   BelowRowBytes moves;
-  moves[0] = CursorMoveBytes(0, 0);
+  moves[0] = CursorMoveBytes(0, 0) + clearBelow;
   for (int row = 1; row <= ScreenRows; ++row) {
-    moves[static_cast<std::size_t>(row)] = CursorMoveBytes(row - 1, 0) + "\r\n";
+    moves[static_cast<std::size_t>(row)] = CursorMoveBytes(row - 1, 0) + "\r\n" + clearBelow;
   }
   return moves;
 }
@@ -203,7 +229,8 @@ bool InputGone() {
 
 class NcursesTerminal final : public Terminal {
  public:
-  explicit NcursesTerminal(std::string_view programName) : programName_(programName) {
+  NcursesTerminal(std::string_view programName, Multiplexer host)
+      : programName_(programName), host_(host) {
     TakeTerminal();
     PrepareGlyphs();
     PrepareColours();
@@ -211,21 +238,24 @@ class NcursesTerminal final : public Terminal {
 
   void Show(const Screen& screen) override {
     SignalHold hold;
+    FollowSize();
     Draw(screen);
     refresh();
-    guard_.Shown(LastUsedRow(screen));
   }
 
-  KeyPress ReadKey(const Screen& screen) override {
+  // Keys decoded before a suspend or a change of size wait until the
+  // terminal is drawn anew.
+  std::optional<KeyPress> ReadKey(const Screen& screen) override {
     for (;;) {
+      if (guard_.SuspendRequested()) {
+        guard_.Suspend();
+        return std::nullopt;
+      }
+      FollowSize();
+      if (drawAnew_) return std::nullopt;
       if (nextKey_ < keys_.size()) return keys_[nextKey_++];
       keys_.clear();
       nextKey_ = 0;
-      if (guard_.SuspendRequested()) {
-        guard_.Suspend();
-        Redraw(screen);
-      }
-      if (guard_.Resized()) FollowResize(screen);
       std::optional<KeyTime> deadline = decoder_.Deadline();
       KeyTime wait = KeyPollMilliseconds;
       if (deadline) wait = std::clamp<KeyTime>(*deadline - Now(), 0, KeyPollMilliseconds);
@@ -267,13 +297,20 @@ class NcursesTerminal final : public Terminal {
   void Redraw(const Screen& screen) override {
     SignalHold hold;
     if (write(STDOUT_FILENO, resetBytes_.data(), resetBytes_.size()) < 0) return;
+    FollowSize();
     clearok(curscr, TRUE);
     Draw(screen);
     refresh();
+    drawAnew_ = false;
   }
 
-  [[noreturn]] void Exit(int status, const Screen& screen, std::string_view reason) override {
-    Show(screen);
+  TerminalSize Size() override {
+    FollowSize();
+    return TerminalSize{COLS, LINES};
+  }
+  Multiplexer Host() const override { return host_; }
+
+  [[noreturn]] void Exit(int status, const Screen&, std::string_view reason) override {
     guard_.GiveBack();
     if (!reason.empty()) SayWhy(programName_, reason);
     std::exit(status);
@@ -302,11 +339,13 @@ class NcursesTerminal final : public Terminal {
       cbreak();  // not raw: Ctrl-C, Ctrl-\ and Ctrl-Z stay signals
       noecho();
       nonl();
+      TakeKeysAsTyped();
       // Every update is drawn in full even with keys waiting: ncurses would
       // otherwise put it off, and the last one before an end could be lost.
       typeahead(-1);
       resetBytes_ = ResetBytes();
-      guard_.Taken({LeaveCurses, RetakeCurses}, resetBytes_, MovesBelowRows());
+      guard_.Taken({LeaveCurses, RetakeCurses}, ModesOnBytes(), resetBytes_ + ModesBackBytes(),
+                   MovesBelowRows());
     }
     decoder_ = KeyDecoder(TextDecodingOfLocale(), TerminalKeySequences());
     // A terminal that cannot put the cursor at a row and column (TERM=dumb)
@@ -317,21 +356,24 @@ class NcursesTerminal final : public Terminal {
       Refuse(programName_,
              "cannot use this terminal (TERM=" + TerminalType() + "): it cannot move the cursor");
     }
+    // A terminal that does not tell its size never tells of a new one
+    // either: waiting for it to grow would be waiting for ever.
     TerminalSize size{COLS, LINES};
-    if (!FitsTheScreen(size)) {  // a terminal that did not tell its size
+    if (!ReportedSize() && !FitsTheScreen(size)) {
       guard_.GiveBack();
       Refuse(programName_, TooSmallReason(size, Multiplexer::None, false));
     }
   }
 
-  // ncurses' screen takes the terminal's new size, and the model is drawn
-  // on it anew: what fits of it, from the top left.
-  void FollowResize(const Screen& screen) {
+  // ncurses' screen takes the terminal's new size once a change is noted,
+  // and the terminal is to be drawn anew before a key counts.
+  void FollowSize() {
+    if (!guard_.Resized()) return;
+    drawAnew_ = true;
     if (std::optional<TerminalSize> size = ReportedSize()) {
       SignalHold hold;
       resize_term(size->rows, size->columns);
     }
-    Redraw(screen);
   }
 
   // A character the locale cannot show in one column shows as "?", so the
@@ -343,15 +385,24 @@ class NcursesTerminal final : public Terminal {
     }
   }
 
-  // One colour pair per foreground over the terminal's own background. A
-  // terminal of eight colours shows the bright ones in bold.
+  // One colour pair per foreground, each over black, the screen's own
+  // background, never the terminal's: light grey, white and yellow read the
+  // same on a terminal of light colours. A terminal of eight colours shows
+  // the bright ones in bold. One of fewer colours shows all in its own
+  // colours, the bright ones in bold: its own colours are the only pair
+  // sure to read on it.
   void PrepareColours() {
     if (!has_colors() || start_color() == ERR) return;
-    short background = use_default_colors() == OK ? -1 : COLOR_BLACK;
+    if (COLORS < 8 || COLOR_PAIRS <= 8) return;
+    // The terminal's own colours stay those of the cells the screen leaves
+    // alone (beyond its 80 by 25): without them, ncurses would also clear
+    // the bottom row at the end to put them back, and the last screen's
+    // bottom row with it.
+    use_default_colors();
     sixteenColours_ = COLORS >= 16 && COLOR_PAIRS > 16;
     for (int colour = 0; colour < (sixteenColours_ ? 16 : 8); ++colour) {
       short foreground = static_cast<short>(CursesColours[colour & 7] + (colour & Bright));
-      init_pair(static_cast<short>(colour + 1), foreground, background);
+      init_pair(static_cast<short>(colour + 1), foreground, COLOR_BLACK);
     }
     coloured_ = true;
   }
@@ -366,6 +417,7 @@ class NcursesTerminal final : public Terminal {
   // Copies what fits of the model into ncurses' screen, which sends only
   // the cells that changed.
   void Draw(const Screen& screen) {
+    guard_.Shown(LastUsedRow(screen));
     int rows = std::min(ScreenRows, LINES);
     int columns = std::min(ScreenColumns, COLS);
     for (int row = 1; row <= rows; ++row) {
@@ -386,6 +438,7 @@ class NcursesTerminal final : public Terminal {
   }
 
   std::string programName_;
+  Multiplexer host_;
   TerminalGuard guard_;  // before ncurses starts: it sets up no handlers of its own then
   std::string resetBytes_;
   KeyDecoder decoder_;
@@ -394,6 +447,7 @@ class NcursesTerminal final : public Terminal {
   std::array<wchar_t, 256> glyphs_{};
   bool coloured_ = false;
   bool sixteenColours_ = false;
+  bool drawAnew_ = false;  // its size changed since it was last drawn anew
 };
 
 }  // namespace
@@ -405,20 +459,19 @@ Terminal& OpenRealTerminal(std::string_view programName) {
   // The user's character set, for the screen's glyphs and typed text. Only
   // that: no number the programs show or read goes through the locale.
   std::setlocale(LC_CTYPE, "");
-  if (std::optional<TerminalSize> size = ReportedSize(); size && !FitsTheScreen(*size)) {
-    Multiplexer multiplexer =
-        MultiplexerOf(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM"));
-    // A multiplexer's pane can only be resized by its user.
-    bool ask = multiplexer == Multiplexer::None;
-    TerminalSize now = ask ? AskToFitTheScreen(*size) : *size;
-    if (!FitsTheScreen(now)) Refuse(programName, TooSmallReason(now, multiplexer, ask));
+  Multiplexer host = MultiplexerOf(std::getenv("TMUX"), std::getenv("STY"), std::getenv("TERM"));
+  // A multiplexer's pane can only be resized by its user. A terminal that
+  // stays small has the console wait for it to grow.
+  if (std::optional<TerminalSize> size = ReportedSize();
+      size && !FitsTheScreen(*size) && host == Multiplexer::None) {
+    AskToFitTheScreen(*size);
   }
   // Not on the heap: when memory is this short, neither the terminal nor
   // the exception that says so may find room there. Whatever of the
   // terminal was taken is back when memory runs out.
   static std::optional<NcursesTerminal> terminal;
   try {
-    terminal.emplace(programName);
+    terminal.emplace(programName, host);
   } catch (const std::bad_alloc&) {
     RefuseForMemory(programName);
   }

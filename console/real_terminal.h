@@ -13,11 +13,16 @@ namespace console {
 // the screen is drawn anew when it goes on. The last screen stays, with the
 // cursor on the line below it.
 //
-// When standard input or output is no terminal, or the terminal is smaller
-// than 80 by 25, the program exits with status 1 and one line on standard
-// error that says why. A terminal that is too small is first asked to grow
-// (outside tmux and screen, whose panes only their user can resize), and
-// the program starts if it does within half a second.
+// Every cell is drawn on black, and the terminal's colours come back at the
+// end. While the program holds the terminal, its flow control is off and
+// CR and LF come as typed, and xterm's "meta sends escape" is on.
+//
+// When standard input or output is no terminal, or a terminal that tells no
+// size is smaller than 80 by 25 by its type, the program exits with status
+// 1 and one line on standard error that says why. A terminal that tells a
+// smaller size is asked once to grow (outside tmux and screen, whose panes
+// only their user can resize), and given half a second to; if it stays
+// small, the console waits for it (see Console).
 //
 // When memory runs out before the screen is set up, the program exits with
 // the run-time error OutOfMemory (203) and "out of memory" on standard

@@ -69,6 +69,9 @@ class Screen {
   // The 80 characters of one screen row, as bytes.
   std::string Row(int row) const;
 
+  // Cells, window, cursor and current attribute alike.
+  friend bool operator==(const Screen&, const Screen&) = default;
+
  private:
   void LineFeed();
   void ScrollWindowUp();

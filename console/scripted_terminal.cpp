@@ -8,19 +8,29 @@ ScriptedTerminal& ScriptedTerminal::Type(std::string_view text) {
 }
 
 ScriptedTerminal& ScriptedTerminal::Press(int scanCode) {
-  script_.push_back(KeyPress{0, scanCode});
+  script_.push_back({KeyPress{0, scanCode}, std::nullopt});
   return *this;
 }
 
 ScriptedTerminal& ScriptedTerminal::Key(int code) {
-  script_.push_back(KeyPress{code, 0});
+  script_.push_back({KeyPress{code, 0}, std::nullopt});
   return *this;
 }
 
-KeyPress ScriptedTerminal::ReadKey(const Screen& screen) {
+ScriptedTerminal& ScriptedTerminal::Resize(int columns, int rows) {
+  script_.push_back({KeyPress{}, TerminalSize{columns, rows}});
+  return *this;
+}
+
+std::optional<KeyPress> ScriptedTerminal::ReadKey(const Screen& screen) {
+  if (!script_.empty() && script_.front().size) {
+    size_ = *script_.front().size;
+    script_.pop_front();
+    return std::nullopt;
+  }
   screensAtKeys_.push_back(screen);
   if (script_.empty()) throw ScriptExhausted();
-  KeyPress press = script_.front();
+  KeyPress press = script_.front().key;
   script_.pop_front();
   ++keysRead_;
   return press;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <deque>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,11 +33,13 @@ struct ToneRecord {
   friend bool operator==(const ToneRecord&, const ToneRecord&) = default;
 };
 
-// A terminal for tests: keys come from a script, tones are recorded, nothing
-// waits, and the screen the program left can be read back from the console.
+// A terminal for tests: keys and changes of its size come from a script,
+// tones are recorded, nothing waits, and the screen the program left can be
+// read back from the console.
 class ScriptedTerminal : public Terminal {
  public:
-  ScriptedTerminal() = default;
+  // A terminal of this size (80 by 25 unless said), in no multiplexer.
+  explicit ScriptedTerminal(TerminalSize size = {ScreenColumns, ScreenRows}) : size_(size) {}
 
   // Queues keys: every byte of `text` as a key of that code ("\r" is Enter,
   // "\x1b" Esc, "\b" Backspace).
@@ -45,24 +48,38 @@ class ScriptedTerminal : public Terminal {
   ScriptedTerminal& Press(int scanCode);
   // Queues one key of this code (1 to 255, or key::Foreign).
   ScriptedTerminal& Key(int code);
+  // Queues a change of the terminal's size: when the program's wait for a
+  // key comes to it, the terminal takes this size and gives no key.
+  ScriptedTerminal& Resize(int columns, int rows);
 
   const std::vector<ToneRecord>& Tones() const { return tones_; }
   std::size_t KeysRead() const { return keysRead_; }
+  // Keys and changes of size not yet read.
   std::size_t KeysLeft() const { return script_.size(); }
-  // The screen as it stood each time the program waited for a key.
+  // What the terminal showed each time the program waited for a key: the
+  // screen, or the notice in its place.
   const std::vector<Screen>& ScreensAtKeys() const { return screensAtKeys_; }
 
-  // How many times the program had the whole screen drawn anew.
+  // How many times the program had the whole screen (or notice) drawn anew.
   std::size_t Redraws() const { return redraws_; }
 
   void Show(const Screen&) override {}
   void Redraw(const Screen&) override { ++redraws_; }
-  KeyPress ReadKey(const Screen& screen) override;
+  std::optional<KeyPress> ReadKey(const Screen& screen) override;
   void Sound(int hertz, int milliseconds, ToneKind kind) override;
+  TerminalSize Size() override { return size_; }
+  Multiplexer Host() const override { return Multiplexer::None; }
   [[noreturn]] void Exit(int status, const Screen& screen, std::string_view reason) override;
 
  private:
-  std::deque<KeyPress> script_;
+  // A key, or a new size (and no key).
+  struct Step {
+    KeyPress key;
+    std::optional<TerminalSize> size;
+  };
+
+  std::deque<Step> script_;
+  TerminalSize size_;
   std::vector<ToneRecord> tones_;
   std::vector<Screen> screensAtKeys_;
   std::size_t keysRead_ = 0;

@@ -66,8 +66,11 @@ struct TerminalBytes {
   }
 };
 
-// Holds any terminal's sgr0, op and cnorm many times over; a cut costs looks, never the modes.
+// Holds any terminal's sgr0, op and cnorm and the modes' resets many times
+// over; a cut costs looks, never the termios modes.
 constexpr std::size_t ResetCopyCapacity = 512;
+// Holds the requests for the program's modes many times over.
+constexpr std::size_t ModesOnCopyCapacity = 128;
 // Holds a cursor move and a line end three times over; a cut only misplaces the prompt.
 constexpr std::size_t BelowRowCopyCapacity = 32;
 
@@ -79,6 +82,7 @@ struct SavedTerminal {
   volatile std::sig_atomic_t taken = 0;         // the terminal is in the program's modes
   volatile std::sig_atomic_t lastUsedRow = -1;  // of the screen on it; -1 before the first
   struct termios shellModes{};
+  TerminalBytes<ModesOnCopyCapacity> modesOnCopy;
   TerminalBytes<ResetCopyCapacity> resetCopy;
   std::array<TerminalBytes<BelowRowCopyCapacity>, ScreenRows + 1> belowRowCopies;
   TerminalModes drawingModes{};  // for a normal end and a suspend; never from a handler
@@ -132,12 +136,14 @@ void GiveBackFromHandler() {
 }
 
 // At a normal end and for a suspend: the drawing code leaves its modes its
-// own way, with the signals held so no handler finds them half given back.
+// own way, with the signals held so no handler finds them half given back;
+// the modes it knows nothing of go back as from a handler.
 void LeaveNormally() {
   SignalHold hold;
   if (!saved.taken) return;
   saved.taken = 0;
   saved.drawingModes.leave();
+  WriteAll(saved.resetCopy);
   WriteBelowLastRow();
 }
 
@@ -279,10 +285,12 @@ TerminalGuard::TerminalGuard() {
   if (!atExitSet) atExitSet = std::atexit(GiveBackAtExit) == 0;
 }
 
-void TerminalGuard::Taken(TerminalModes modes, std::string_view resetBytes,
-                          const BelowRowBytes& belowRow) {
+void TerminalGuard::Taken(TerminalModes modes, std::string_view modesOnBytes,
+                          std::string_view resetBytes, const BelowRowBytes& belowRow) {
   SignalHold hold;
   saved.drawingModes = modes;
+  saved.modesOnCopy.Set(modesOnBytes);
+  WriteAll(saved.modesOnCopy);
   saved.resetCopy.Set(resetBytes);
   for (std::size_t row = 0; row < belowRow.size(); ++row) {
     saved.belowRowCopies[row].Set(belowRow[row]);
@@ -319,6 +327,7 @@ void TerminalGuard::Suspend() {
   sigaction(SIGTSTP, &note, nullptr);
   SignalHold hold;
   saved.drawingModes.retake();
+  WriteAll(saved.modesOnCopy);
   saved.taken = 1;
 }
 

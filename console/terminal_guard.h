@@ -49,10 +49,14 @@ class TerminalGuard {
   TerminalGuard(const TerminalGuard&) = delete;
   TerminalGuard& operator=(const TerminalGuard&) = delete;
 
-  // The terminal is in the program's modes now. `resetBytes` put
-  // attributes, colours and cursor back as a shell expects them. The guard
-  // keeps copies of both texts of a capacity far beyond any terminal's.
-  void Taken(TerminalModes modes, std::string_view resetBytes, const BelowRowBytes& belowRow);
+  // The terminal is in the program's modes now. `modesOnBytes` ask the
+  // terminal for the modes the program wants of it: sent now, and again
+  // when the program goes on after a suspend. `resetBytes` put attributes,
+  // colours, cursor and those modes back as a shell expects them, on every
+  // way back. The guard keeps copies of these texts of a capacity far
+  // beyond any terminal's.
+  void Taken(TerminalModes modes, std::string_view modesOnBytes, std::string_view resetBytes,
+             const BelowRowBytes& belowRow);
   // A screen whose lowest row showing anything is `lastUsedRow` (0: none)
   // is on the terminal.
   void Shown(int lastUsedRow);

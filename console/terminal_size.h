@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace console {
 
@@ -27,10 +28,20 @@ Multiplexer MultiplexerOf(const char* tmux, const char* sty, const char* term);
 // that fits the screen: as large as now, and at least 80 by 25.
 std::string WindowSizeRequest(TerminalSize size);
 
-// Why the program does not start on a terminal of this size, and what the
+// Why the program does not go on on a terminal of this size, and what the
 // user can do about it: make the pane larger under a multiplexer, the
 // window elsewhere (saying so when the terminal was asked to resize itself
 // and did not).
 std::string TooSmallReason(TerminalSize size, Multiplexer multiplexer, bool asked);
+
+// The status of a program that ends because its terminal is too small.
+inline constexpr int TooSmallStatus = 1;
+
+// What a terminal too small for the screen shows in its place: what the
+// screen needs, how large the window (or pane) is, and how to go on. Its
+// rows are broken at blanks to the terminal's width (a word wider than
+// that is cut), at most the terminal's rows of them, and no more than the
+// screen's 80 by 25.
+std::vector<std::string> TooSmallNotice(TerminalSize size, Multiplexer multiplexer);
 
 }  // namespace console

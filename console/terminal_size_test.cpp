@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace console {
 namespace {
 
@@ -66,6 +69,41 @@ TEST(TooSmallReason, SaysWhatTheTerminalIsAndHowToGetTheScreensSize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reason);
     EXPECT_EQ(TooSmallReason(c.size, c.multiplexer, c.asked), c.reason);
+  }
+}
+
+TEST(TooSmallNotice, SaysWhatTheScreenNeedsInTheRoomThereIs) {
+  struct Case {
+    TerminalSize size;
+    Multiplexer multiplexer;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {{80, 24}, Multiplexer::None,
+       {"Needs 80x25; this window is 80x24. Make it larger, or press Esc to end."}},
+      {{79, 25}, Multiplexer::Tmux,
+       {"Needs 80x25; this tmux pane is 79x25. Make it larger, or press Esc to end."}},
+      {{79, 60}, Multiplexer::Screen,
+       {"Needs 80x25; this screen window is 79x60. Make it larger, or press Esc to end."}},
+      // never wider than the screen
+      {{200, 10}, Multiplexer::None,
+       {"Needs 80x25; this window is 200x10. Make it larger, or press Esc to end."}},
+      // broken at blanks
+      {{40, 10}, Multiplexer::None,
+       {"Needs 80x25; this window is 40x10. Make", "it larger, or press Esc to end."}},
+      {{39, 10}, Multiplexer::None,
+       {"Needs 80x25; this window is 39x10. Make", "it larger, or press Esc to end."}},
+      {{38, 10}, Multiplexer::None,
+       {"Needs 80x25; this window is 38x10.", "Make it larger, or press Esc to end."}},
+      // as many rows as there are
+      {{10, 3}, Multiplexer::None, {"Needs", "80x25;", "this"}},
+      // a word wider than the window cut
+      {{4, 5}, Multiplexer::None, {"Need", "s", "80x2", "5;", "this"}},
+      {{1, 1}, Multiplexer::None, {"N"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size.columns) + "x" + std::to_string(c.size.rows));
+    EXPECT_EQ(TooSmallNotice(c.size, c.multiplexer), c.rows);
   }
 }
 

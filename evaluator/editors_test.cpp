@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/cp437.h"
 #include "console/scripted_terminal.h"
@@ -150,6 +151,22 @@ TEST_P(BothEditorsTest, EscLeavesTheSlotAsItWasAndTheTypedTextOnTheScreen) {
   Edit(GetParam());
   EXPECT_EQ(slot, "old");
   EXPECT_EQ(Row(14).substr(0, 3), "-- ");
+}
+
+// The keys typed while the terminal is too small reach no editor, Enter
+// and Backspace included; grown again, the editor goes on as it was.
+TEST_P(BothEditorsTest, ATerminalShrunkMidEditLosesNothing) {
+  terminal.Type("+-").Resize(80, 24).Type("+\r\b").Resize(80, 25).Type("-\r");
+  Edit(GetParam());
+  EXPECT_EQ(slot, "+--");
+  const std::vector<console::Screen>& atKeys = terminal.ScreensAtKeys();
+  ASSERT_EQ(atKeys.size(), 7u);
+  EXPECT_EQ(atKeys[2].Row(1).substr(0, 12), "Needs 80x25;");
+  EXPECT_EQ(atKeys[5].Row(14).substr(0, 3), "+- ");
+  EXPECT_EQ(LabelAtKey(5), "length of A=2   ");
+  EXPECT_EQ(terminal.Tones(), (std::vector{console::ToneRecord{880, 15, ToneKind::Refusal, 3},
+                                           console::ToneRecord{880, 15, ToneKind::Refusal, 4},
+                                           console::ToneRecord{880, 15, ToneKind::Refusal, 5}}));
 }
 
 TEST_P(BothEditorsTest, TheLabelIsBlankUntilTheFirstKeyAndThenFollowsEveryKey) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/scripted_terminal.h"
@@ -80,6 +81,27 @@ TEST_F(MainMenuTest, ShowsEveryChoiceInPlaceAndWaitsBehindTheBlinkingPrompt) {
   EXPECT_EQ(screen.At(15, 25).attribute, 142);
   EXPECT_EQ(screen.ScreenColumn(), 65);
   EXPECT_EQ(screen.ScreenRow(), 25);
+}
+
+// A terminal that opens too small: the "6" typed meanwhile chooses
+// nothing; velmora begins, its log made and its menu up, once the
+// terminal has grown.
+TEST(VelmoraTooSmall, BeginsOnlyOnceTheTerminalHasGrown) {
+  testing_support::TemporaryCurrentDirectory directory;
+  ScriptedTerminal terminal({80, 24});
+  terminal.Type("6").Resize(80, 25).Type("6");
+  console::Console console{terminal};
+  EXPECT_FALSE(std::filesystem::exists("velmora.out"));
+  try {
+    velmora::RunVelmora(console);
+    ADD_FAILURE() << "velmora did not end";
+  } catch (const console::ProgramExit& exit) {
+    EXPECT_EQ(exit.status, 0);
+  }
+  EXPECT_TRUE(std::filesystem::exists("velmora.out"));
+  EXPECT_EQ(terminal.Tones(), (std::vector{console::ToneRecord{880, 15, ToneKind::Refusal, 1},
+                                           console::ToneRecord{880, 20, ToneKind::Wait, 1}}));
+  EXPECT_EQ(terminal.ScreensAtKeys().at(1).Row(10).substr(27, 24), "1---Set VARIABLE Values.");
 }
 
 TEST_F(MainMenuTest, OtherKeysRedrawTheMenuWithItsToneBeforeEachKey) {
@@ -249,8 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A user whose last key comes just as memory runs short.
 class ShortOfMemoryAtTheLastKey : public ScriptedTerminal {
  public:
-  console::KeyPress ReadKey(const console::Screen& screen) override {
-    console::KeyPress key = ScriptedTerminal::ReadKey(screen);
+  std::optional<console::KeyPress> ReadKey(const console::Screen& screen) override {
+    std::optional<console::KeyPress> key = ScriptedTerminal::ReadKey(screen);
     if (KeysLeft() == 0) memory.Start();
     return key;
   }

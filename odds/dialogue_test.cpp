@@ -155,6 +155,19 @@ TEST_P(SharedDialogueTest, LettersGiveTheToneAndThePromptAgainWithoutAMessage) {
   EXPECT_EQ(session.terminal.Tones(), (std::vector{RefusalTone(4), RefusalTone(10)}));
 }
 
+// The keys typed while the terminal is too small are refused and reach no
+// prompt; grown again, the line goes on with what was typed before.
+TEST_P(SharedDialogueTest, ATerminalShrunkMidLineKeepsWhatWasTyped) {
+  OddsSession session;
+  session.terminal.Type("3").Resize(79, 25).Type("9\r").Resize(80, 25).Type("6\r6\rn\r");
+  EXPECT_EQ(session.Run(*GetParam()), 0);
+  EXPECT_EQ(session.RowAtKey(1, 1).substr(0, 12), "Needs 80x25;");
+  EXPECT_EQ(session.RowAtKey(3, 8), Typed(ObjectPrompt, "3"));
+  EXPECT_EQ(session.Row(9).substr(0, 53), "TOTAL POSSIBLE COMBINATIONS WITH 36 OBJECTS PICKING 6");
+  EXPECT_EQ(session.terminal.Tones(), (std::vector{ToneRecord{880, 15, ToneKind::Refusal, 2},
+                                                   ToneRecord{880, 15, ToneKind::Refusal, 3}}));
+}
+
 TEST_P(SharedDialogueTest, TheWordAfterMistypedLettersAnswersTheNextPrompt) {
   OddsSession session;
   session.terminal.Type("abc 36\r6\rn\r");

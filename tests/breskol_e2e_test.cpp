@@ -63,6 +63,7 @@ TEST_P(OddsProgramEndToEnd, RefusesZeroThenShowsThirtySixPickingSixAndEndsAtN) {
   ASSERT_TRUE(WaitForFirstPrompt(session));
   TmuxSession::Rows start = session.Screen();
   EXPECT_EQ(start[0], "                               BRESKOL") << Describe(start);
+  EXPECT_TRUE(testing_support::AllOnBlack(session.ScreenWithColouredBlanks(), 80, 25));
   EXPECT_EQ(start[5], "POSSIBLE CHOICES YOU HAVE AND THE ODDS AT GETTING THE RIGHT COMBINATION.");
 
   session.TypeLine("0");
@@ -88,8 +89,22 @@ TEST_P(OddsProgramEndToEnd, RefusesZeroThenShowsThirtySixPickingSixAndEndsAtN) {
   for (int row = 11 + oddsRows; row <= 25; ++row) EXPECT_EQ(results[row - 1], "");
   EXPECT_EQ(start[0], results[0]);
   EXPECT_EQ(start[5], results[5]);
+  EXPECT_TRUE(testing_support::AllOnBlack(session.ScreenWithColouredBlanks(), 80, 25));
 
+  // The prompt comes below the last screen, and nothing of the screen's
+  // black is left from its row down.
   session.TypeLine("n");
+  const int promptRow = 10 + oddsRows + 1;
+  ASSERT_TRUE(session.WaitUntil(
+      [&](const TmuxSession::Rows& rows) { return rows[promptRow - 1] == "$"; },
+      "the shell's prompt below the last screen"));
+  TmuxSession::Rows coloured = session.ScreenWithColouredBlanks();
+  for (int row = promptRow; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      ASSERT_NE(testing_support::StyleAt(coloured, column, row).background, 0)
+          << "(" << column << ", " << row << ")";
+    }
+  }
   EXPECT_TRUE(run.EndedWith(0));
 }
 

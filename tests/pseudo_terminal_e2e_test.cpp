@@ -1,6 +1,7 @@
 // The programs on a pseudo-terminal the test plays itself, for what tmux
 // cannot do: take the request to resize a window (a terminal emulator may),
-// and hang up under a program that ignores hang-ups.
+// hang up under a program that ignores hang-ups, show the terminal's modes
+// while a program runs, and every byte it sends.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -28,6 +30,30 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr std::string_view ResizeRequest = "\x1b[8;25;80t";
+// xterm's "meta sends escape" saved and set while a program runs, and the
+// user's own setting restored at the end.
+constexpr std::string_view MetaSendsEscapeOn = "\x1b[?1036s\x1b[?1036h";
+constexpr std::string_view MetaSendsEscapeBack = "\x1b[?1036r";
+
+// What an 80x24 window shows in the screen's place.
+constexpr std::string_view NoticeAt80x24 =
+    "Needs 80x25; this window is 80x24. Make it larger, or press Esc to end.";
+
+// The modes of a pseudo-terminal as a shell leaves them: lines, echo,
+// flow control, CR read as a line end.
+struct termios ShellModes() {
+  struct termios modes{};
+  cfmakeraw(&modes);
+  modes.c_iflag = ICRNL | IXON | IUTF8;
+  modes.c_oflag = OPOST | ONLCR;
+  modes.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN;
+  modes.c_cc[VINTR] = 3;
+  modes.c_cc[VQUIT] = 28;
+  modes.c_cc[VSUSP] = 26;
+  modes.c_cc[VEOF] = 4;
+  modes.c_cc[VERASE] = 127;
+  return modes;
+}
 
 struct RunOptions {
   const char* sty = nullptr;  // started in GNU screen, with this STY
@@ -43,7 +69,8 @@ class PseudoTerminalRun {
     struct winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);
-    child_ = forkpty(&terminal_, nullptr, nullptr, &size);
+    struct termios modes = ShellModes();
+    child_ = forkpty(&terminal_, nullptr, &modes, &size);
     if (child_ == 0) {
       if (chdir(directory_.path().c_str()) != 0) _exit(126);
       unsetenv("TMUX");
@@ -73,12 +100,21 @@ class PseudoTerminalRun {
 
   // Reads what the program writes until it has written `text`.
   bool WaitForOutput(std::string_view text, std::chrono::milliseconds limit = testing_support::DefaultWait) {
+    return WaitUntil([&](const std::string& output) { return output.find(text) != std::string::npos; },
+                     limit);
+  }
+  // Reads what the program writes until all of it so far meets `condition`.
+  bool WaitUntil(const std::function<bool(const std::string&)>& condition,
+                 std::chrono::milliseconds limit = testing_support::DefaultWait) {
     auto deadline = std::chrono::steady_clock::now() + limit;
-    while (output_.find(text) == std::string::npos) {
+    while (!condition(output_)) {
       if (std::chrono::steady_clock::now() >= deadline || !ReadSome(20)) return false;
     }
     return true;
   }
+
+  // Lets a stopped program go on, as fg does.
+  void Continue() { kill(child_, SIGCONT); }
 
   // The window takes a new size; the program learns it as from a terminal.
   void Resize(int columns, int rows) {
@@ -124,6 +160,12 @@ class PseudoTerminalRun {
            (modes.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
   }
 
+  struct termios Modes() const {
+    struct termios modes{};
+    if (tcgetattr(terminal_, &modes) != 0) ADD_FAILURE() << "the terminal's modes were not read";
+    return modes;
+  }
+
  private:
   // False once the program has closed the terminal.
   bool ReadSome(int milliseconds) {
@@ -165,26 +207,79 @@ TEST_P(SmallTerminal, ATerminalThatGrowsWhenAskedIsUsed) {
   EXPECT_EQ(run.WaitForExit(), 0) << run.Output();
 }
 
-TEST_P(SmallTerminal, ATerminalThatDoesNotGrowIsRefusedWithHowToGetTheSize) {
+// Asked once, the terminal stays small: the program says what it needs in
+// the screen's place, and starts when the window has grown.
+TEST_P(SmallTerminal, ATerminalThatGrowsLaterIsWaitedFor) {
+  const Program program = GetParam();
+  PseudoTerminalRun run(testing_support::ProgramPath(program.name), 80, 24);
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForOutput(NoticeAt80x24)) << run.Output();
+  EXPECT_EQ(run.Output().find(ResizeRequest), 0u) << run.Output();
+  EXPECT_EQ(run.Output().find(program.shown), std::string::npos) << run.Output();
+  run.Resize(80, 25);
+  ASSERT_TRUE(run.WaitForOutput(program.shown)) << run.Output();
+  run.Type(program.ending);
+  EXPECT_EQ(run.WaitForExit(), 0) << run.Output();
+}
+
+// Esc ends the wait as the refusal it is, in the shell's modes again, with
+// the notice left in view and the reason below it; a key before it was
+// refused with the bell.
+TEST_P(SmallTerminal, EscWhileItWaitsEndsItWithWhatItNeeds) {
   const std::string program = GetParam().name;
   PseudoTerminalRun run(testing_support::ProgramPath(program), 80, 24);
   ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForOutput(NoticeAt80x24)) << run.Output();
+  std::size_t noticeAt = run.Output().find(NoticeAt80x24);
+  run.Type("6");
+  ASSERT_TRUE(run.WaitForOutput("\a")) << run.Output();
+  EXPECT_GT(run.Output().find('\a'), noticeAt);
+  run.Type("\x1b");
   EXPECT_EQ(run.WaitForExit(), 1);
-  EXPECT_EQ(run.Output(), std::string(ResizeRequest) + program +
-                              ": needs a terminal of at least 80x25, this one is 80x24; make "
-                              "the window larger (the terminal did not take the request to "
-                              "resize it)\r\n");
+  EXPECT_TRUE(run.Output().ends_with(program +
+                                     ": needs a terminal of at least 80x25, this one is 80x24; "
+                                     "make the window larger\r\n"))
+      << run.Output();
+  EXPECT_TRUE(run.InLineModeWithEcho());
+}
+
+// Ctrl-C and a hang-up end a program that waits for its window to grow as
+// they end it anywhere, the terminal given back.
+TEST_P(SmallTerminal, CtrlCAndAHangUpEndTheWaitAsAlways) {
+  const std::string program = GetParam().name;
+  {
+    PseudoTerminalRun run(testing_support::ProgramPath(program), 80, 24);
+    ASSERT_TRUE(run.Started());
+    ASSERT_TRUE(run.WaitForOutput(NoticeAt80x24)) << run.Output();
+    run.Type("\x03");
+    EXPECT_EQ(run.WaitForExit(), 128 + SIGINT);
+    EXPECT_TRUE(run.InLineModeWithEcho());
+    EXPECT_NE(run.Output().find(MetaSendsEscapeBack, run.Output().find(NoticeAt80x24)),
+              std::string::npos)
+        << run.Output();
+  }
+  PseudoTerminalRun run(testing_support::ProgramPath(program), 80, 24);
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForOutput(NoticeAt80x24)) << run.Output();
+  run.HangUp();
+  EXPECT_EQ(run.WaitForExit(), 128 + SIGHUP);
 }
 
 // A window of GNU screen is the user's to resize, and is not asked.
-TEST_P(SmallTerminal, InsideScreenTheRefusalComesAtOnceAndSaysToMakeTheWindowLarger) {
+TEST_P(SmallTerminal, InsideScreenTheWindowIsNotAskedAndTheNoticeSaysToMakeItLarger) {
   const std::string program = GetParam().name;
   PseudoTerminalRun run(testing_support::ProgramPath(program), 79, 25, {.sty = "4242.pts-1.host"});
   ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForOutput(
+      "Needs 80x25; this screen window is 79x25. Make it larger, or press Esc to end."))
+      << run.Output();
+  run.Type("\x1b");
   EXPECT_EQ(run.WaitForExit(), 1);
-  EXPECT_EQ(run.Output(), program +
-                              ": needs a terminal of at least 80x25, this one is 79x25; make "
-                              "the screen window larger\r\n");
+  EXPECT_EQ(run.Output().find(ResizeRequest), std::string::npos) << run.Output();
+  EXPECT_TRUE(run.Output().ends_with(program +
+                                     ": needs a terminal of at least 80x25, this one is 79x25; "
+                                     "make the screen window larger\r\n"))
+      << run.Output();
 }
 
 // A terminal that tells no size (a serial line, a pseudo-terminal nobody
@@ -200,6 +295,56 @@ TEST_P(SmallTerminal, ATerminalThatTellsNoSizeIsRefusedAtTheSizeOfItsType) {
                                      "make the window larger\r\n"))
       << run.Output();
   EXPECT_TRUE(run.InLineModeWithEcho());
+}
+
+class TerminalModes : public ::testing::TestWithParam<Program> {};
+
+// While the program runs, Ctrl+S and Ctrl+Q are keys rather than flow
+// control and CR and LF come as typed; xterm's Alt sends Esc and the
+// letter. The shell's modes, and the user's own Alt, come back at the end.
+TEST_P(TerminalModes, KeysComeAsTypedWhileItRunsAndTheShellsModesComeBack) {
+  const Program program = GetParam();
+  PseudoTerminalRun run(testing_support::ProgramPath(program.name), 80, 25);
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForOutput(program.shown)) << run.Output();
+  struct termios running = run.Modes();
+  EXPECT_EQ(running.c_iflag & (IXON | ICRNL | INLCR | IGNCR), 0u);
+  EXPECT_EQ(running.c_lflag & (ICANON | ECHO), 0u);
+  EXPECT_EQ(running.c_lflag & ISIG, static_cast<tcflag_t>(ISIG)) << "Ctrl-C stays a signal";
+  std::size_t on = run.Output().find(MetaSendsEscapeOn);
+  EXPECT_LT(on, run.Output().find(program.shown)) << run.Output();
+
+  run.Type(program.ending);
+  EXPECT_EQ(run.WaitForExit(), 0) << run.Output();
+  struct termios shell = ShellModes();
+  struct termios after = run.Modes();
+  EXPECT_EQ(after.c_iflag, shell.c_iflag);
+  EXPECT_EQ(after.c_oflag, shell.c_oflag);
+  EXPECT_EQ(after.c_lflag, shell.c_lflag);
+  EXPECT_EQ(run.Output().rfind(MetaSendsEscapeOn), on) << "asked for once";
+  std::size_t back = run.Output().rfind(MetaSendsEscapeBack);
+  EXPECT_NE(back, std::string::npos) << run.Output();
+  EXPECT_GT(back, run.Output().rfind(program.shown)) << run.Output();
+}
+
+// Ctrl-Z gives the user's Alt back with the terminal, and going on asks
+// for it again. (With no shell to stop it, the program may go on at once.)
+TEST_P(TerminalModes, ASuspendGivesTheModesBackAndGoingOnTakesThemAgain) {
+  const Program program = GetParam();
+  PseudoTerminalRun run(testing_support::ProgramPath(program.name), 80, 25);
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForOutput(program.shown)) << run.Output();
+  std::size_t on = run.Output().find(MetaSendsEscapeOn);
+  run.Type("\x1a");
+  ASSERT_TRUE(run.WaitForOutput(MetaSendsEscapeBack)) << run.Output();
+  EXPECT_GT(run.Output().find(MetaSendsEscapeBack), on);
+  run.Continue();
+  ASSERT_TRUE(run.WaitUntil([&](const std::string& output) {
+    return output.rfind(MetaSendsEscapeOn) > output.find(MetaSendsEscapeBack);
+  })) << run.Output();
+  EXPECT_EQ(run.Modes().c_iflag & IXON, 0u);
+  run.Type(program.ending);
+  EXPECT_EQ(run.WaitForExit(), 0) << run.Output();
 }
 
 class TerminalType : public ::testing::TestWithParam<Program> {};
@@ -243,5 +388,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, SmallTerminal,
                          ::testing::ValuesIn(AllPrograms), ShortName);
 
 INSTANTIATE_TEST_SUITE_P(Programs, TerminalType, ::testing::ValuesIn(AllPrograms), ShortName);
+
+INSTANTIATE_TEST_SUITE_P(Programs, TerminalModes, ::testing::ValuesIn(AllPrograms), ShortName);
 
 }  // namespace

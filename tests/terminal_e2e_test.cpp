@@ -63,6 +63,31 @@ TEST_F(TerminalProbe, EveryByteShowsAsItsCodePage437Glyph) {
   EXPECT_TRUE(ShowsEveryGlyph(rows)) << Describe(rows);
 }
 
+// Every cell of the screen, blank or not, is drawn on the screen's black,
+// never on the terminal's own background, with eight colours or sixteen;
+// after a redraw too.
+class ScreenBackground : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ScreenBackground, EveryCellIsOnBlack) {
+  std::string term = GetParam();
+  if (!testing_support::HasTerminfo(term)) GTEST_SKIP() << "no terminfo entry for " << term;
+  TemporaryDirectory directory;
+  TmuxSession session({testing_support::ProgramPath("terminal_probe")}, directory.path(),
+                      testing_support::TmuxOptions{.columns = 90, .rows = 30, .term = term});
+  ASSERT_TRUE(session.WaitForText("keys: 0"));
+  EXPECT_TRUE(testing_support::AllOnBlack(session.ScreenWithColouredBlanks(), 80, 25));
+  session.Type("w");
+  ASSERT_TRUE(session.WaitForText("key 1: 119"));
+  EXPECT_TRUE(testing_support::AllOnBlack(session.ScreenWithColouredBlanks(), 80, 25));
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, ScreenBackground, ::testing::Values("screen", "tmux-256color"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                           std::string name = param.param;
+                           std::erase(name, '-');
+                           return name;
+                         });
+
 struct KeyCase {
   const char* name;
   const char* tmuxKey;  // a key name for send-keys, or nothing to type `typed`
@@ -84,6 +109,10 @@ const KeyCase KeyCases[] = {
     {"backspace", "BSpace", nullptr, "8"},
     {"control-H", "C-h", nullptr, "8"},
     {"tab", "Tab", nullptr, "9"},
+    // keys, not the terminal's flow control or a second Enter
+    {"control-S", "C-s", nullptr, "19"},
+    {"control-Q", "C-q", nullptr, "17"},
+    {"control-J", "C-j", nullptr, "10"},
     {"F1", "F1", nullptr, "0 59"},
     {"F10", "F10", nullptr, "0 68"},
     {"home", "Home", nullptr, "0 71"},

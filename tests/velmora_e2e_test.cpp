@@ -12,6 +12,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "tests/support/main_menu_layout.h"
 #include "tests/support/sanitizers.h"
@@ -85,6 +86,47 @@ TEST_P(VelmoraColours, TitleIsBrightWhiteAndThePromptBlinksInYellow) {
 INSTANTIATE_TEST_SUITE_P(Terminals, VelmoraColours,
                          ::testing::Values("screen", "tmux-256color"));
 
+// Every screen draws each of its cells on the screen's black, so that its
+// light grey, white and yellow read on a terminal of light colours too.
+struct ScreenStep {
+  const char* keys;   // typed, from the screen before
+  const char* shown;  // a text that tells the screen is up
+};
+
+const ScreenStep EveryScreen[] = {
+    {"", testing_support::MainMenuShown},
+    {"1", "I--EXIT"},
+    {"a", "ENTER NEW VALUE FOR A BELOW>"},
+    {"2", "length of A=1"},
+    {"\r", "I--EXIT"},
+    {"I2", "9--EXIT"},
+    {"1", "ENTER NEW VALUE FOR 1 BELOW>"},
+    {"rA", "length of 1=2"},
+    {"\r", "9--EXIT"},
+    {"9", testing_support::MainMenuShown},
+    {"5", testing_support::FormulaQuestion},
+    {"1", testing_support::SaveQuestion},
+    {"n", testing_support::MoreQuestion},
+    {"n", testing_support::MainMenuShown},
+    {"4", "Name of file to output>"},
+    {"values\r", testing_support::MainMenuShown},
+    {"3", "Name of file to load>"},
+    {"values\r", testing_support::MainMenuShown},
+};
+
+using VelmoraBackground = testing_support::VelmoraTest;
+
+TEST_F(VelmoraBackground, EveryCellOfEveryScreenIsOnBlack) {
+  ASSERT_TRUE(Start());
+  for (const ScreenStep& step : EveryScreen) {
+    SCOPED_TRACE(step.shown);
+    session().Type(step.keys);
+    ASSERT_TRUE(session().WaitForText(step.shown));
+    EXPECT_TRUE(testing_support::AllOnBlack(session().ScreenWithColouredBlanks(), 80, 25));
+  }
+  EXPECT_TRUE(StopFromMainMenu(session()));
+}
+
 // Choice 6 ends the run: the menu stays, the shell's prompt comes on the
 // row below it (a terminal of 25 rows scrolls one row for it), and the
 // terminal works as before.
@@ -105,6 +147,11 @@ TEST_P(VelmoraEnd, SixLeavesTheMenuWithThePromptBelowAndTheTerminalAsItWas) {
       "the shell's prompt below the menu"));
   TmuxSession::Rows screen = run.session().Screen();
   EXPECT_TRUE(ShowsMainMenu(screen, shift)) << Describe(screen);
+  // The prompt and what is below it are in the terminal's own colours again.
+  TmuxSession::Rows coloured = run.session().ScreenWithColouredBlanks();
+  for (int row = 26 - shift; row <= rows; ++row) {
+    EXPECT_EQ(testing_support::StyleAt(coloured, 1, row).background, -1) << "row " << row;
+  }
 
   EXPECT_TRUE(run.EndedWith(0));
   std::filesystem::path log = run.directory() / "velmora.out";
@@ -181,48 +228,94 @@ TEST(VelmoraStart, ASecondVelmoraInTheFolderLeavesTheFirstsLogAlone) {
 struct SmallTerminal {
   int columns;
   int rows;
+  std::vector<std::string> notice;  // what it shows from row 1
 };
 
 void PrintTo(const SmallTerminal& size, std::ostream* out) {
   *out << size.columns << "x" << size.rows;
 }
 
+// Whether the screen shows `notice` from its first row, and nothing below.
+bool ShowsNotice(const TmuxSession::Rows& rows, const std::vector<std::string>& notice) {
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    if (rows[row] != (row < notice.size() ? notice[row] : "")) return false;
+  }
+  return true;
+}
+
 class VelmoraSmallTerminal : public ::testing::TestWithParam<SmallTerminal> {};
 
-// Inside tmux the pane is the user's to resize: the program says so at
-// once, without asking the terminal to resize itself.
-TEST_P(VelmoraSmallTerminal, RefusesToStartAndSaysWhatItNeeds) {
-  SmallTerminal size = GetParam();
+// Inside tmux the pane is the user's to resize, and is not asked to. The
+// program says what it needs in the screen's place, on the screen's black,
+// and waits; a key is refused, and Esc ends it as a refusal before it has
+// begun (no results log). The notice stays, the reason below it.
+TEST_P(VelmoraSmallTerminal, SaysWhatItNeedsOnItsScreenAndEscEndsIt) {
+  const SmallTerminal& size = GetParam();
   ShellRun run(TmuxOptions{.columns = size.columns, .rows = size.rows});
   run.Start(ProgramPath("velmora"));
-  std::string refusal = "velmora: needs a terminal of at least 80x25, this one is " +
-                        std::to_string(size.columns) + "x" + std::to_string(size.rows) +
-                        "; make the tmux pane larger";
-  EXPECT_TRUE(run.session().WaitUntil(
+  TmuxSession& session = run.session();
+  ASSERT_TRUE(session.WaitUntil(
+      [&](const TmuxSession::Rows& rows) { return ShowsNotice(rows, size.notice); }, "the notice"));
+  EXPECT_TRUE(testing_support::AllOnBlack(session.ScreenWithColouredBlanks(),
+                                          std::min(size.columns, 80), std::min(size.rows, 25)));
+  session.Type("6");
+  EXPECT_TRUE(session.WaitUntil([&](const TmuxSession::Rows&) { return session.BellRang(); },
+                                "the refusal's bell"));
+  EXPECT_FALSE(std::filesystem::exists(run.directory() / "velmora.out"));
+  session.Press("Escape");
+
+  std::string reason = "velmora: needs a terminal of at least 80x25, this one is " +
+                       std::to_string(size.columns) + "x" + std::to_string(size.rows) +
+                       "; make the tmux pane larger";
+  EXPECT_TRUE(session.WaitUntil(
       [&](const TmuxSession::Rows& rows) {
-        // The line wraps at the terminal's width, from a row of its own
-        // below the command (which takes as many rows as its path needs).
-        auto first = std::find_if(rows.begin(), rows.end(), [](const std::string& row) {
-          return row.starts_with("velmora: ");
-        });
+        // The line wraps at the terminal's width (a blank at a row's end
+        // reads as none), from the row below the notice.
         std::string shown;
-        for (auto row = first; row != rows.end() && shown.size() < refusal.size(); ++row) {
-          shown += *row;
+        for (std::size_t row = size.notice.size(); row < rows.size() && shown.size() < reason.size();
+             ++row) {
+          std::string padded = rows[row];
+          padded.resize(static_cast<std::size_t>(size.columns), ' ');
+          shown += padded;
         }
-        return shown == refusal;
+        return shown.substr(0, reason.size()) == reason && rows[0] == size.notice[0];
       },
-      "\"" + refusal + "\" below the command"));
+      "\"" + reason + "\" below the notice"));
   EXPECT_TRUE(run.EndedWith(1));
   EXPECT_FALSE(std::filesystem::exists(run.directory() / "velmora.out"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, VelmoraSmallTerminal,
-                         ::testing::Values(SmallTerminal{70, 20}, SmallTerminal{79, 25},
-                                           SmallTerminal{80, 24}),
-                         [](const ::testing::TestParamInfo<SmallTerminal>& param) {
-                           return std::to_string(param.param.columns) + "x" +
-                                  std::to_string(param.param.rows);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, VelmoraSmallTerminal,
+    ::testing::Values(
+        SmallTerminal{80, 24, {"Needs 80x25; this tmux pane is 80x24. Make it larger, or press Esc to end."}},
+        SmallTerminal{79, 25, {"Needs 80x25; this tmux pane is 79x25. Make it larger, or press Esc to end."}},
+        SmallTerminal{70, 20,
+                      {"Needs 80x25; this tmux pane is 70x20. Make it larger, or press Esc to",
+                       "end."}},
+        SmallTerminal{50, 12,
+                      {"Needs 80x25; this tmux pane is 50x12. Make it", "larger, or press Esc to end."}}),
+    [](const ::testing::TestParamInfo<SmallTerminal>& param) {
+      return std::to_string(param.param.columns) + "x" + std::to_string(param.param.rows);
+    });
+
+// A terminal opens at 80 by 24: the program waits, and begins (making its
+// results log) once the pane has grown.
+TEST(VelmoraStart, InAnEightyByTwentyFourPaneBeginsWhenThePaneGrows) {
+  testing_support::TemporaryDirectory folder;
+  TmuxSession session = testing_support::StartVelmora(folder.path(), TmuxOptions{.rows = 24});
+  ASSERT_TRUE(session.WaitUntil(
+      [](const TmuxSession::Rows& rows) {
+        return ShowsNotice(rows, {"Needs 80x25; this tmux pane is 80x24. Make it larger, or "
+                                  "press Esc to end."});
+      },
+      "the notice"));
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "velmora.out"));
+  session.Resize(80, 25);
+  ASSERT_TRUE(session.WaitUntil(ShowsMainMenuNow, "the main menu"));
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "velmora.out"));
+  EXPECT_TRUE(StopFromMainMenu(session));
+}
 
 TEST(VelmoraStart, RefusesWhenStandardInputIsNoTerminal) {
   ShellRun run;
@@ -392,24 +485,45 @@ TEST(VelmoraSuspend, CtrlZGivesTheTerminalBackAndFgDrawsTheMenuAgain) {
   EXPECT_TRUE(run.EndedWith(0));
 }
 
-// After a resize the whole screen comes from the model again: a smaller
-// terminal shows the model's top left, and a larger one all of it.
+// A pane made too small mid-run shows the notice in the screen's place, and
+// no key acts on the screen nobody can see; grown again, the screen comes
+// back whole as it was, and the editor goes on with the text typed before.
 using VelmoraResize = testing_support::VelmoraTest;
 
-TEST_F(VelmoraResize, DrawsWhatFitsAndAllOfItAgainWhenThereIsRoom) {
+TEST_F(VelmoraResize, ShrunkMidRunItWaitsAndGrownAgainItGoesOnWithNothingLost) {
   ASSERT_TRUE(Start());
+  ASSERT_TRUE(testing_support::OpenVariableEditor(session(), 'a'));
+  session().Type("12");
+  ASSERT_TRUE(session().WaitForText("length of A=2"));
+  TmuxSession::Rows before = session().Screen();
+  testing_support::Style labelBefore =
+      testing_support::StyleAt(session().ScreenWithColours(), 1, 14);
 
   session().Resize(60, 20);
-  EXPECT_TRUE(session().WaitUntil(
+  ASSERT_TRUE(session().WaitUntil(
       [](const TmuxSession::Rows& rows) {
-        return rows[0] == "              velmora" &&
-               rows[13] == "                     5---EVALUATE Formulas & Expressions." &&
-               rows[19].empty();
+        return ShowsNotice(rows, {"Needs 80x25; this tmux pane is 60x20. Make it larger, or",
+                                  "press Esc to end."});
       },
-      "the menu's top left, from its first row"));
+      "the notice"));
+  EXPECT_TRUE(testing_support::AllOnBlack(session().ScreenWithColouredBlanks(), 60, 20));
+  EXPECT_FALSE(session().BellRang());
+  session().Type("3");
+  session().Press("Enter");
+  EXPECT_TRUE(session().WaitUntil([&](const TmuxSession::Rows&) { return session().BellRang(); },
+                                  "the refusal's bell"));
 
   session().Resize(80, 25);
-  EXPECT_TRUE(session().WaitUntil(ShowsMainMenuNow, "the whole main menu again"));
+  ASSERT_TRUE(session().WaitUntil([&](const TmuxSession::Rows& rows) { return rows == before; },
+                                  "the editor as it was"));
+  testing_support::Style labelAfter = testing_support::StyleAt(session().ScreenWithColours(), 1, 14);
+  EXPECT_EQ(labelAfter.foreground, labelBefore.foreground);
+  EXPECT_TRUE(testing_support::AllOnBlack(session().ScreenWithColouredBlanks(), 80, 25));
+  session().Type("4");
+  ASSERT_TRUE(session().WaitForText("length of A=3"));
+  EXPECT_EQ(session().Screen()[13], "124");
+  ASSERT_TRUE(testing_support::CloseEditor(session(), testing_support::VariableMenu, "Enter"));
+  ASSERT_TRUE(testing_support::ReturnToMainMenu(session(), testing_support::VariableMenu.exit));
   EXPECT_TRUE(StopFromMainMenu(session()));
 }
 

@@ -65,6 +65,33 @@ TEST_F(VelmoraAltKeys, AnAltKeyInTheValueEditorIsRefusedAndKeepsTheText) {
   EXPECT_TRUE(StopFromMainMenu(session()));
 }
 
+using VelmoraControlKeys = testing_support::VelmoraTest;
+
+// Ctrl+S and Ctrl+Q are no flow control that would freeze the screen, and
+// Ctrl+J is no Enter that would end the editor: all three are keys the
+// editor refuses with the tone, and the typing goes on.
+TEST_F(VelmoraControlKeys, CtrlSCtrlQAndCtrlJAreRefusedInTheValueEditor) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(OpenVariableEditor(session(), 'a'));
+  session().Type("1");
+  ASSERT_TRUE(session().WaitForText("length of A=1"));
+  EXPECT_FALSE(session().BellRang());
+  session().Press("C-s");
+  session().Type("2");
+  ASSERT_TRUE(session().WaitForText("length of A=2"));
+  EXPECT_TRUE(session().WaitUntil([&](const TmuxSession::Rows&) { return session().BellRang(); },
+                                  "the refusal's bell"));
+  session().Press("C-j");
+  session().Press("C-q");
+  session().Type("3");
+  ASSERT_TRUE(session().WaitForText("length of A=3"));
+  TmuxSession::Rows rows = session().Screen();
+  EXPECT_EQ(rows.at(13), "123") << Describe(rows);
+  ASSERT_TRUE(CloseEditor(session(), VariableMenu, "Enter"));
+  ASSERT_TRUE(ReturnToMainMenu(session(), VariableMenu.exit));
+  EXPECT_TRUE(StopFromMainMenu(session()));
+}
+
 using VelmoraStraySequences = testing_support::VelmoraTest;
 
 // In the formula editor Home (second code 71) adds "G" and Insert (82) adds

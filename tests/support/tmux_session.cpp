@@ -214,6 +214,10 @@ TmuxSession::Rows TmuxSession::ScreenWithColours() const {
   return SplitRows(Tmux({"capture-pane", "-p", "-e", "-t", SessionName}), rows_);
 }
 
+TmuxSession::Rows TmuxSession::ScreenWithColouredBlanks() const {
+  return SplitRows(Tmux({"capture-pane", "-p", "-e", "-N", "-t", SessionName}), rows_);
+}
+
 ::testing::AssertionResult TmuxSession::WaitUntil(const std::function<bool(const Rows&)>& condition,
                                                   std::string_view what,
                                                   std::chrono::milliseconds limit) {
@@ -361,9 +365,11 @@ bool Style::Shows(int colour) const {
 
 namespace {
 
-// Follows the SGR sequences (ESC [ ... m) of one row from `style` up to
-// the character at `column`, or to the row's end when `column` is 0.
-Style FollowRow(Style style, std::string_view colouredRow, int column) {
+// Follows the SGR sequences (ESC [ ... m) of one row from `style`, giving
+// each character's style to `each` (with its column, from 1) until it
+// says to stop; the style where it stopped, or at the row's end.
+Style WalkRow(Style style, std::string_view colouredRow,
+              const std::function<bool(int column, const Style&)>& each) {
   int at = 1;
   std::size_t i = 0;
   while (i < colouredRow.size()) {
@@ -386,8 +392,11 @@ Style FollowRow(Style style, std::string_view colouredRow, int column) {
           else if (c >= 30 && c <= 37) style.foreground = c - 30;
           else if (c == 39) style.foreground = -1;
           else if (c >= 90 && c <= 97) style.foreground = c - 90 + 8;
+          else if (c >= 40 && c <= 47) style.background = c - 40;
+          else if (c == 49) style.background = -1;
+          else if (c >= 100 && c <= 107) style.background = c - 100 + 8;
           else if ((c == 38 || c == 48) && k + 2 < codes.size() && codes[k + 1] == 5) {
-            if (c == 38) style.foreground = codes[k + 2];
+            (c == 38 ? style.foreground : style.background) = codes[k + 2];
             k += 2;
           } else if ((c == 38 || c == 48) && k + 1 < codes.size() && codes[k + 1] == 2) {
             k += 4;  // a true colour, which the programs do not use
@@ -398,7 +407,7 @@ Style FollowRow(Style style, std::string_view colouredRow, int column) {
       continue;
     }
     if ((static_cast<unsigned char>(colouredRow[i]) & 0xC0) != 0x80) {
-      if (at == column) return style;
+      if (!each(at, style)) return style;
       ++at;
     }
     ++i;
@@ -406,14 +415,50 @@ Style FollowRow(Style style, std::string_view colouredRow, int column) {
   return style;
 }
 
+// The style at the end of each row, with the rows above it.
+Style FollowRows(const TmuxSession::Rows& colouredRows, int rowsAbove) {
+  Style style;
+  for (int above = 1; above <= rowsAbove; ++above) {
+    style = WalkRow(style, colouredRows.at(static_cast<std::size_t>(above - 1)),
+                    [](int, const Style&) { return true; });
+  }
+  return style;
+}
+
 }  // namespace
 
 Style StyleAt(const TmuxSession::Rows& colouredRows, int column, int row) {
+  return WalkRow(FollowRows(colouredRows, row - 1), colouredRows.at(static_cast<std::size_t>(row - 1)),
+                 [&](int at, const Style&) { return at != column; });
+}
+
+::testing::AssertionResult AllOnBlack(const TmuxSession::Rows& colouredRows, int columns, int rows) {
+  constexpr int Black = 0;
+  constexpr std::size_t CellsNamed = 10;
+  std::vector<std::string> notOnBlack;
+  auto name = [&](int column, int row, const std::string& what) {
+    if (notOnBlack.size() < CellsNamed) {
+      notOnBlack.push_back("(" + std::to_string(column) + ", " + std::to_string(row) + ") " + what);
+    }
+  };
   Style style;
-  for (int above = 1; above < row; ++above) {
-    style = FollowRow(style, colouredRows.at(static_cast<std::size_t>(above - 1)), 0);
+  for (int row = 1; row <= rows; ++row) {
+    int written = 0;
+    style = WalkRow(style, colouredRows.at(static_cast<std::size_t>(row - 1)),
+                    [&](int column, const Style& cell) {
+                      written = column;
+                      if (column <= columns && cell.background != Black) {
+                        name(column, row, "on background " + std::to_string(cell.background));
+                      }
+                      return true;
+                    });
+    for (int column = written + 1; column <= columns; ++column) name(column, row, "not written");
   }
-  return FollowRow(style, colouredRows.at(static_cast<std::size_t>(row - 1)), column);
+  if (notOnBlack.empty()) return ::testing::AssertionSuccess();
+  ::testing::AssertionResult failure = ::testing::AssertionFailure();
+  failure << "cells not on black:";
+  for (const std::string& cell : notOnBlack) failure << " " << cell;
+  return failure;
 }
 
 std::string Describe(const TmuxSession::Rows& rows) {

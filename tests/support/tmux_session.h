@@ -92,6 +92,9 @@ class TmuxSession {
   // The screen with its colours and attributes as escape sequences
   // (capture-pane -e), one string per row.
   Rows ScreenWithColours() const;
+  // The same with the blanks at the rows' ends kept (capture-pane -e -N):
+  // every cell the program wrote, up to the last one of each row.
+  Rows ScreenWithColouredBlanks() const;
 
   struct Position {
     int column = 0;
@@ -175,6 +178,7 @@ int ColumnOf(std::string_view row, std::string_view text);
 // The colour and attributes of one character, as a terminal shows it.
 struct Style {
   int foreground = -1;  // -1 the terminal's default; 0 to 7 normal, 8 to 15 bright colours
+  int background = -1;  // the same numbers
   bool bold = false;
   bool blinking = false;
   // Whether this is PC colour `colour` (0 to 15): a bright one shows as
@@ -187,6 +191,12 @@ struct Style {
 // read with ScreenWithColours(). A style holds from row to row until the
 // next change, so the rows above count too.
 Style StyleAt(const TmuxSession::Rows& colouredRows, int column, int row);
+
+// Success when every cell of the top left `columns` by `rows` of a screen
+// read with ScreenWithColouredBlanks() is on a black background, never on
+// the terminal's own; the failure names the first cells that are not, and
+// the cells missing from a row count as not.
+::testing::AssertionResult AllOnBlack(const TmuxSession::Rows& colouredRows, int columns, int rows);
 
 // The screen as numbered rows, for failure messages.
 std::string Describe(const TmuxSession::Rows& rows);
