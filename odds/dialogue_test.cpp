@@ -191,5 +191,20 @@ TEST_P(SharedDialogueTest, OnlyNAndLowerCaseNEndTheProgram) {
   }
 }
 
+// Backspace and Esc on a line with nothing typed erase nothing: the prompt
+// stays whole, its "?" included, and the cursor stays behind it.
+TEST_P(SharedDialogueTest, BackspaceOnAnEmptyLineLeavesThePromptWhole) {
+  OddsSession session;
+  session.terminal.Type("\b\b\x1b" "36\r\b6\rn\r");
+  EXPECT_EQ(session.Run(*GetParam()), 0);
+  const console::Screen& beforeTheDigits = session.terminal.ScreensAtKeys().at(3);
+  EXPECT_EQ(beforeTheDigits.Row(8), Padded(ObjectPrompt));
+  EXPECT_EQ(beforeTheDigits.ScreenColumn(), 34);
+  EXPECT_EQ(session.RowAtKey(7, 9), Padded(ItemPrompt));
+  EXPECT_EQ(session.Row(9).substr(0, 67),
+            "TOTAL POSSIBLE COMBINATIONS WITH 36 OBJECTS PICKING 6 ITEMS=1947792");
+  EXPECT_TRUE(session.terminal.Tones().empty());
+}
+
 }  // namespace
 }  // namespace testing_support
