@@ -6,6 +6,10 @@
 
 #include <string>
 
+#include "odds/screenless.h"
+#include "tests/support/memory_file.h"
+#include "tests/support/open_descriptors.h"
+
 namespace testing_support {
 namespace {
 
@@ -204,6 +208,22 @@ TEST_P(SharedDialogueTest, BackspaceOnAnEmptyLineLeavesThePromptWhole) {
   EXPECT_EQ(session.Row(9).substr(0, 67),
             "TOTAL POSSIBLE COMBINATIONS WITH 36 OBJECTS PICKING 6 ITEMS=1947792");
   EXPECT_TRUE(session.terminal.Tones().empty());
+}
+
+// The odds programs open nothing: their dialogue, refusals and mistyped
+// letters included, and their screenless run leave the descriptors as
+// they were.
+TEST_P(SharedDialogueTest, LeavesTheDescriptorsAsTheyWere) {
+  MemoryFile input("36 6\n1 1\nx\n"), output, error;
+  Descriptors before = OpenDescriptors();
+  OddsSession session;
+  session.terminal.Type("0\rabc\r36\r99\r6\rY\r2\r1\rn\r");
+  EXPECT_EQ(session.Run(*GetParam()), 0);
+  EXPECT_EQ(OpenDescriptors(), before) << "after the dialogue";
+  odds::RunOddsScreenless(*GetParam(), {true, "", ""},
+                          {input.descriptor(), output.descriptor(), error.descriptor(), false, "odds"});
+  EXPECT_EQ(OpenDescriptors(), before) << "after the screenless run";
+  EXPECT_FALSE(output.Content().empty());
 }
 
 }  // namespace
