@@ -1,6 +1,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -20,6 +24,7 @@
 #include "evaluator/velmora.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_files.h"
+#include "tests/support/traced_child.h"
 
 namespace {
 
@@ -208,6 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"1", "2", "", "4"}},
         LoadCase{"CrLfIsOneLineEndAndLfCrIsTwo", "1\r\n\n3\n\r5",
                  {"1", "", "3", "", "5"}},
+        LoadCase{"ALineFeedAfterTheNextByteIsALineEndOfItsOwn", "1\r2\n3", {"1", "2", "3"}},
         LoadCase{"ALongLineKeepsIts255FirstCharacters",
                  std::string(255, 'x') + std::string(45, 'y') + "\r\nnext\r\n",
                  {std::string(255, 'x'), "next"}},
@@ -602,6 +608,8 @@ TEST_F(SavedValuesTest, AnEmptyNameShowsTheSixteenLinesUntilAKey) {
   terminal.Type("\r").Press(console::scan::Down);
   velmora::SaveValues(console, state);
   EXPECT_EQ(terminal.KeysLeft(), 0u) << "both codes of the key are taken";
+  terminal.Type("7");
+  EXPECT_EQ(console.GetKey(), '7') << "no code of the key is left for the menu";
   // Sixteen lines from row 14 scroll the screen up by five rows.
   const console::Screen& shown = terminal.ScreensAtKeys().back();
   EXPECT_EQ(shown.Row(8).substr(0, 24), "Name of file to output> ");
@@ -610,6 +618,174 @@ TEST_F(SavedValuesTest, AnEmptyNameShowsTheSixteenLinesUntilAKey) {
   EXPECT_EQ(shown.Row(24).substr(0, 4), "A+B ");
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1)
       << "no file but the results log";
+}
+
+// ---- What another program, or a signal, does in the middle of a save ----
+
+// A save that another program meets at the moment it makes the system call
+// `watched` picks (the first `times` such calls): the save runs in a traced
+// child, and `act` does meanwhile what the other program would. The run's
+// status is 0 when the save was refused with its message, 1 when it went
+// through.
+class InterferedSaveTest : public SavedValuesTest {
+ protected:
+  testing_support::TracedRun SaveWhile(
+      const std::string& name, const std::function<bool(const testing_support::SystemCallEntry&)>& watched,
+      const std::function<void()>& act, int times = 1) {
+    return testing_support::RunActingAtCall(
+        watched, act,
+        [&] {
+          Save(name);
+          return Row(14).starts_with("FILE CANNOT BE SAVED!") ? 0 : 1;
+        },
+        times);
+  }
+};
+
+bool OpensName(const testing_support::SystemCallEntry& call, const char* name) {
+  return call.number == SYS_openat && call.TextAt(call.arguments[1]) == name;
+}
+
+// The name a link is made under (a temporary name beside the saved file),
+// or nothing when the call is no link.
+std::string LinkName(const testing_support::SystemCallEntry& call) {
+  return call.number == SYS_linkat ? call.TextAt(call.arguments[3]) : "";
+}
+
+// Another file put in place of the named one, after the save looked at it
+// and before it opens it, or while its replacement is being written, is
+// left as it is and the save refused: what the user named is gone.
+struct PutInPlace {
+  const char* description;
+  bool fifo;  // the name is a FIFO before, else a file of one's own
+  bool (*watched)(const testing_support::SystemCallEntry& call);
+  bool linked = false;  // both files have a second name, so are written in place
+};
+
+void PrintTo(const PutInPlace& change, std::ostream* out) { *out << change.description; }
+
+class PutInPlaceTest : public InterferedSaveTest,
+                       public ::testing::WithParamInterface<PutInPlace> {};
+
+TEST_P(PutInPlaceTest, LeavesWhatTookThePlaceAndRefusesTheSave) {
+  if (GetParam().fifo) {
+    ASSERT_EQ(mkfifo("values", 0600), 0);
+  } else {
+    WriteBytes("values", "old\r\n");
+  }
+  WriteBytes("other", "another program's\r\n");
+  std::vector<std::string> names = {"values", "velmora.out"};
+  if (GetParam().linked) {
+    fs::create_hard_link("values", "values-link");
+    fs::create_hard_link("other", "other-link");
+    names = {"other-link", "values", "values-link", "velmora.out"};
+  }
+  testing_support::TracedRun run = SaveWhile("values", GetParam().watched,
+                                             [] { fs::rename("other", "values"); });
+  EXPECT_TRUE(run.acted);
+  EXPECT_EQ(run.status, 0) << "the save went through, or could not be run";
+  EXPECT_EQ(ReadBytes("values"), "another program's\r\n");
+  EXPECT_EQ(NamesIn("."), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PutInPlaceTest,
+    ::testing::Values(
+        PutInPlace{"AFileBetweenItsLookAndItsOpen", false,
+                   [](const auto& call) { return OpensName(call, "values"); }},
+        PutInPlace{"AHardLinkedFileBetweenItsLookAndItsOpen", false,
+                   [](const auto& call) { return OpensName(call, "values"); }, true},
+        PutInPlace{"AFileWhileItsReplacementIsWritten", false,
+                   [](const auto& call) { return LinkName(call).starts_with(".velmora-"); }},
+        PutInPlace{"AFifoBetweenItsLookAndItsOpen", true,
+                   [](const auto& call) { return OpensName(call, "values"); }}),
+    [](const ::testing::TestParamInfo<PutInPlace>& change) { return change.param.description; });
+
+// Another program takes each temporary name the save picks, just before
+// the save links its new file to it: after its first name and a hundred
+// more are all taken the save gives up, refused, and the old file stays.
+TEST_F(InterferedSaveTest, TriesAHundredTemporaryNamesMoreBeforeItGivesUp) {
+  for (int taken : {100, 101}) {
+    SCOPED_TRACE(std::to_string(taken) + " names taken");
+    WriteBytes("values.txt", "old\r\n");
+    std::vector<std::string> names = {"values.txt", "velmora.out"};
+    std::string picked;
+    testing_support::TracedRun run = SaveWhile(
+        "values.txt",
+        [&](const testing_support::SystemCallEntry& call) {
+          picked = LinkName(call);
+          return picked.starts_with(".velmora-");
+        },
+        [&] {
+          WriteBytes(picked, "another program's\r\n");
+          names.push_back(picked);
+        },
+        taken);
+    EXPECT_EQ(run.acts, taken);
+    EXPECT_EQ(run.status, taken > 100 ? 0 : 1);
+    EXPECT_EQ(ReadBytes("values.txt"), taken > 100 ? "old\r\n" : CrLfLines(StartValues));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(NamesIn("."), names) << "no name but those the other program took";
+    for (const std::string& name : names) {
+      if (name.starts_with(".velmora-")) fs::remove(name);
+    }
+  }
+}
+
+// A signal whose handler returns, as a resize of the terminal may, ends a
+// wait of the program's in the middle (EINTR): the wait and the transfer
+// go on.
+class InterruptingSignal {
+ public:
+  InterruptingSignal() : thread_(pthread_self()) {
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    sigaction(SIGUSR1, &action, &previous_);  // no SA_RESTART
+  }
+  ~InterruptingSignal() { sigaction(SIGUSR1, &previous_, nullptr); }
+  InterruptingSignal(const InterruptingSignal&) = delete;
+  InterruptingSignal& operator=(const InterruptingSignal&) = delete;
+
+  // From another thread: interrupts the thread that made this object.
+  void Send() const { pthread_kill(thread_, SIGUSR1); }
+
+ private:
+  pthread_t thread_;
+  struct sigaction previous_ {};
+};
+
+TEST_F(FullFifoTest, AWaitInterruptedByASignalGoesOn) {
+  InterruptingSignal signal;
+  std::string arrived;
+  std::thread slowReader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    signal.Send();  // while the save waits for room
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    arrived = ReadArrived(reader, filled.size() + CrLfLines(StartValues).size());
+  });
+  Save("pipe");
+  slowReader.join();
+  EXPECT_TRUE(terminal.Tones().empty());
+  EXPECT_EQ(arrived, filled + CrLfLines(StartValues));
+}
+
+TEST_F(SavedValuesTest, AReadInterruptedByASignalReadsOn) {
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  InterruptingSignal signal;
+  std::thread slowWriter([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    signal.Send();  // while the read waits for the lines
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string lines = Lines(16, "\r\n");
+    EXPECT_EQ(write(pipeEnds[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    close(pipeEnds[1]);
+  });
+  velmora::SavedFileRead read = velmora::ReadSavedValues(pipeEnds[0]);
+  slowWriter.join();
+  close(pipeEnds[0]);
+  ASSERT_TRUE(read.items) << read.refusal;
+  EXPECT_EQ((*read.items)[15], "16");
 }
 
 }  // namespace
