@@ -226,5 +226,19 @@ TEST_P(SharedDialogueTest, LeavesTheDescriptorsAsTheyWere) {
   EXPECT_FALSE(output.Content().empty());
 }
 
+// The window runs to the bottom row: the ninth refused count leaves its
+// message on row 24 and the prompt on row 25, the window having scrolled.
+TEST_P(SharedDialogueTest, TheWindowRunsToTheBottomRow) {
+  OddsSession session;
+  for (int refused = 0; refused < 9; ++refused) session.terminal.Type("0\r");
+  session.terminal.Type("3\r1\rn\r");
+  EXPECT_EQ(session.Run(*GetParam()), 0);
+  const console::Screen& afterNine = session.terminal.ScreensAtKeys().at(18);
+  EXPECT_EQ(afterNine.Row(24),
+            Padded("Must be from 2 to " + std::to_string(GetParam()->MaximumObjects) + "!"));
+  EXPECT_EQ(afterNine.Row(25), Padded(ObjectPrompt));
+  EXPECT_EQ(afterNine.Row(7), Typed(ObjectPrompt, "0")) << "the first prompt scrolled up a row";
+}
+
 }  // namespace
 }  // namespace testing_support
