@@ -16,6 +16,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "console/scripted_terminal.h"
@@ -538,11 +539,14 @@ TEST_F(SavedValuesTest, AFileOfOnesOwnIsReplacedWhole) {
 }
 
 TEST_F(SavedValuesTest, ANewFileTakesThePermissionsTheUmaskLeaves) {
-  mode_t previous = umask(027);
-  Save("values.txt");
-  umask(previous);
-  EXPECT_EQ(fs::status("values.txt").permissions(),
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  for (mode_t mask : {027, 0}) {
+    SCOPED_TRACE(mask);
+    mode_t previous = umask(mask);
+    Save("values.txt");
+    umask(previous);
+    EXPECT_EQ(fs::status("values.txt").permissions(), fs::perms(0666 & ~mask));
+    fs::remove("values.txt");
+  }
 }
 
 TEST_F(SavedValuesTest, ASaveThroughASymbolicLinkKeepsTheLink) {
@@ -704,9 +708,23 @@ INSTANTIATE_TEST_SUITE_P(
 // Another program takes each temporary name the save picks, just before
 // the save links its new file to it: after its first name and a hundred
 // more are all taken the save gives up, refused, and the old file stays.
+// A name that cannot be made for another reason (the folder made
+// read-only) is not tried again.
 TEST_F(InterferedSaveTest, TriesAHundredTemporaryNamesMoreBeforeItGivesUp) {
-  for (int taken : {100, 101}) {
-    SCOPED_TRACE(std::to_string(taken) + " names taken");
+  struct Interference {
+    const char* description;
+    int watched;      // how many of the save's temporary names the other program meets
+    bool lockFolder;  // it makes the folder read-only, else takes the name
+    int met;          // how many names the save tried while watched
+    bool saved;
+  };
+  const Interference cases[] = {
+      {"a hundred names taken", 100, false, 100, true},
+      {"a hundred and one names taken", 101, false, 101, false},
+      {"the folder made read-only at the first name", 2, true, 1, false},
+  };
+  for (const Interference& other : cases) {
+    SCOPED_TRACE(other.description);
     WriteBytes("values.txt", "old\r\n");
     std::vector<std::string> names = {"values.txt", "velmora.out"};
     std::string picked;
@@ -717,13 +735,18 @@ TEST_F(InterferedSaveTest, TriesAHundredTemporaryNamesMoreBeforeItGivesUp) {
           return picked.starts_with(".velmora-");
         },
         [&] {
+          if (other.lockFolder) {
+            chmod(".", 0555);
+            return;
+          }
           WriteBytes(picked, "another program's\r\n");
           names.push_back(picked);
         },
-        taken);
-    EXPECT_EQ(run.acts, taken);
-    EXPECT_EQ(run.status, taken > 100 ? 0 : 1);
-    EXPECT_EQ(ReadBytes("values.txt"), taken > 100 ? "old\r\n" : CrLfLines(StartValues));
+        other.watched);
+    chmod(".", 0755);
+    EXPECT_EQ(run.acts, other.met);
+    EXPECT_EQ(run.status, other.saved ? 1 : 0);
+    EXPECT_EQ(ReadBytes("values.txt"), other.saved ? CrLfLines(StartValues) : "old\r\n");
     std::sort(names.begin(), names.end());
     EXPECT_EQ(NamesIn("."), names) << "no name but those the other program took";
     for (const std::string& name : names) {
@@ -777,7 +800,7 @@ TEST_F(SavedValuesTest, AReadInterruptedByASignalReadsOn) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     signal.Send();  // while the read waits for the lines
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const std::string lines = Lines(16, "\r\n");
+    const std::string lines = Lines(2, "\r\n");  // and then the end of the file
     EXPECT_EQ(write(pipeEnds[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
     close(pipeEnds[1]);
   });
@@ -785,7 +808,63 @@ TEST_F(SavedValuesTest, AReadInterruptedByASignalReadsOn) {
   slowWriter.join();
   close(pipeEnds[0]);
   ASSERT_TRUE(read.items) << read.refusal;
-  EXPECT_EQ((*read.items)[15], "16");
+  EXPECT_EQ(*read.items, (velmora::SavedItems{"1", "2"}));
+}
+
+// The signals held back while a FIFO takes the lines.
+std::vector<int> BlockedSignals() {
+  sigset_t blocked;
+  pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+  std::vector<int> signals;
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&blocked, signal) == 1) signals.push_back(signal);
+  }
+  return signals;
+}
+
+std::vector<int> PendingSignals() {
+  sigset_t pending;
+  sigpending(&pending);
+  std::vector<int> signals;
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&pending, signal) == 1) signals.push_back(signal);
+  }
+  return signals;
+}
+
+// A reader that goes away while the save waits for room makes the save
+// fail, not end the program with SIGPIPE; the signal its write raised is
+// not left pending, and the signals held are as they were.
+TEST_F(FullFifoTest, AReaderThatGoesAwayMakesTheSaveFail) {
+  const std::vector<int> blockedBefore = BlockedSignals();
+  std::thread leavingReader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    close(std::exchange(reader, -1));
+  });
+  Save("pipe");
+  leavingReader.join();
+  ExpectRefused("FILE CANNOT BE SAVED!", StartValues);
+  EXPECT_EQ(BlockedSignals(), blockedBefore);
+  EXPECT_EQ(PendingSignals(), std::vector<int>{});
+}
+
+// Only the SIGPIPE of the save's own write is taken: one that another
+// program sends while the FIFO takes the lines ends the program as ever.
+TEST_F(InterferedSaveTest, ASigpipeFromAnotherProgramDuringASaveEndsTheProgram) {
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  int reader = open("pipe", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  pid_t saver = 0;
+  testing_support::TracedRun run = SaveWhile(
+      "pipe",
+      [&](const testing_support::SystemCallEntry& call) {
+        saver = call.process;
+        return call.number == SYS_write && call.TextAt(call.arguments[1]).starts_with("?\r\n");
+      },
+      [&] { kill(saver, SIGPIPE); });
+  close(reader);
+  EXPECT_TRUE(run.acted);
+  EXPECT_EQ(run.status, -1) << "the save's run did not end by the signal";
 }
 
 }  // namespace
