@@ -3,7 +3,8 @@
 // folder, a FIFO, a device, a link, a full disk, a log taken away. The
 // descriptors open when the main menu asks for its next key are those open
 // when it first asked, and the run ends with those it started with. The
-// screenless face is held to the same.
+// screenless face is held to the same, and the safe reads and writes do
+// alike with descriptor 0 free.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,11 +13,15 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/scripted_terminal.h"
+#include "evaluator/load_save.h"
+#include "evaluator/safe_files.h"
 #include "evaluator/screenless.h"
 #include "evaluator/velmora.h"
 #include "tests/support/main_menu_layout.h"
@@ -191,6 +196,95 @@ INSTANTIATE_TEST_SUITE_P(
         Command{"RecordToAFifoPutInPlaceOfTheLog", "51yn", nullptr, 0, LogMadeAFifo},
         Command{"RecordToALogMadeReadOnly", "51yn", nullptr, 0, LogMadeReadOnly}),
     [](const ::testing::TestParamInfo<Command>& command) { return command.param.description; });
+
+// The safe reads and writes with descriptor 0 free, as a screenless run
+// started with standard input closed has it (velmora -f values.txt <&-):
+// a file they open may take descriptor 0, and is used and closed as any
+// other. Each call's outcome, and what its folder then holds, are those of
+// the same call with standard input open.
+struct FileCall {
+  const char* description;
+  int (*prepare)();          // as for a command
+  std::string (*call)();     // what the call gave, in words
+};
+
+void PrintTo(const FileCall& call, std::ostream* out) { *out << call.description; }
+
+std::map<std::string, std::string> FolderContents() {
+  std::map<std::string, std::string> contents;
+  for (const auto& entry : fs::recursive_directory_iterator(".")) {
+    std::string name = entry.path().lexically_relative(".").string();
+    contents[name] = entry.is_symlink()        ? "a link"
+                     : entry.is_regular_file() ? testing_support::ReadBytes(entry.path())
+                     : entry.is_directory()    ? "a folder"
+                                               : "a special file";
+  }
+  return contents;
+}
+
+std::string Read(const char* name) {
+  velmora::SavedFileRead read = velmora::ReadSavedFile(name);
+  return read.items ? "items from " + std::string((*read.items)[0].view()) : read.refusal;
+}
+
+std::string Written(const char* name) {
+  velmora::FileWrite write = velmora::WriteFileSafely(name, "lines\r\n");
+  return std::string(write.written ? "written" : "refused") + (write.toDevice ? " to a device" : "");
+}
+
+std::string LogOpened(bool append) {
+  velmora::ResultsLogFile log = velmora::OpenResultsLog(append);
+  if (log.descriptor >= 0) close(log.descriptor);
+  return log.descriptor >= 0 ? (log.regular ? "a log file" : "a log device") : log.reason;
+}
+
+// The call's outcome and the folder after it, in a fresh folder; the
+// descriptors after it must be those before.
+std::pair<std::string, std::map<std::string, std::string>> Call(const FileCall& call,
+                                                                bool descriptorZeroFree) {
+  testing_support::TemporaryCurrentDirectory directory;
+  int keptOpen = call.prepare != nullptr ? call.prepare() : -1;
+  int standardInput = descriptorZeroFree ? dup(STDIN_FILENO) : -1;
+  if (descriptorZeroFree) close(STDIN_FILENO);
+  Descriptors before = OpenDescriptors();
+  std::string outcome = call.call();
+  EXPECT_EQ(OpenDescriptors(), before) << (descriptorZeroFree ? "with" : "without")
+                                       << " descriptor 0 free";
+  if (descriptorZeroFree) {
+    dup2(standardInput, STDIN_FILENO);
+    close(standardInput);
+  }
+  if (keptOpen >= 0) close(keptOpen);
+  return {outcome, FolderContents()};
+}
+
+class DescriptorZeroFreeTest : public ::testing::TestWithParam<FileCall> {};
+
+TEST_P(DescriptorZeroFreeTest, ChangesNothing) {
+  auto usual = Call(GetParam(), false);
+  auto zeroFree = Call(GetParam(), true);
+  EXPECT_EQ(zeroFree.first, usual.first);
+  EXPECT_EQ(zeroFree.second, usual.second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, DescriptorZeroFreeTest,
+    ::testing::Values(
+        FileCall{"ReadAFile", ValuesFile, [] { return Read("values.txt"); }},
+        FileCall{"ReadAFolder", Folder, [] { return Read("folder"); }},
+        FileCall{"ReadAFifo", Fifo, [] { return Read("fifo"); }},
+        FileCall{"ReadTheNullDevice", nullptr, [] { return Read("/dev/null"); }},
+        FileCall{"WriteANewFile", nullptr, [] { return Written("new.txt"); }},
+        FileCall{"WriteOverAFile", ValuesFile, [] { return Written("values.txt"); }},
+        FileCall{"WriteOverAHardLinkedFile", HardLinkedValues, [] { return Written("values.txt"); }},
+        FileCall{"WriteInAReadOnlyFolder", ValuesInAReadOnlyFolder,
+                 [] { return Written("shelf/values.txt"); }},
+        FileCall{"WriteThroughALink", LinkToValues, [] { return Written("link.txt"); }},
+        FileCall{"WriteToAFifoWithAReader", FifoWithAReader, [] { return Written("fifo"); }},
+        FileCall{"WriteToTheNullDevice", nullptr, [] { return Written("/dev/null"); }},
+        FileCall{"CreateTheLog", nullptr, [] { return LogOpened(false); }},
+        FileCall{"AppendToTheLog", ValuesFile, [] { return LogOpened(true); }}),
+    [](const ::testing::TestParamInfo<FileCall>& call) { return call.param.description; });
 
 // The screenless face, given formulas, formulas from standard input (one
 // of them refused) and records.
