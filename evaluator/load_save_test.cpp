@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -777,11 +778,33 @@ class InterruptingSignal {
   struct sigaction previous_ {};
 };
 
+// The signals a thread holds back, as /proc tells them (its SigBlk mask).
+std::string HeldBy(pid_t thread) {
+  std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigBlk:")) return line.substr(line.find_first_not_of(" \t", 7));
+  }
+  return "";
+}
+
+std::string WithSigpipe(const std::string& held) {
+  unsigned long long mask = std::stoull(held, nullptr, 16) | (1ULL << (SIGPIPE - 1));
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", mask);
+  return text;
+}
+
+// While it waits, the save holds back SIGPIPE and nothing more: any other
+// signal (the terminal's Ctrl-C) still comes at once.
 TEST_F(FullFifoTest, AWaitInterruptedByASignalGoesOn) {
   InterruptingSignal signal;
+  const pid_t saver = gettid();
+  const std::string held = HeldBy(saver);
+  std::string heldWhileWaiting;
   std::string arrived;
   std::thread slowReader([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    heldWhileWaiting = HeldBy(saver);
     signal.Send();  // while the save waits for room
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     arrived = ReadArrived(reader, filled.size() + CrLfLines(StartValues).size());
@@ -790,6 +813,8 @@ TEST_F(FullFifoTest, AWaitInterruptedByASignalGoesOn) {
   slowReader.join();
   EXPECT_TRUE(terminal.Tones().empty());
   EXPECT_EQ(arrived, filled + CrLfLines(StartValues));
+  ASSERT_FALSE(held.empty()) << "no SigBlk in /proc";
+  EXPECT_EQ(heldWhileWaiting, WithSigpipe(held));
 }
 
 TEST_F(SavedValuesTest, AReadInterruptedByASignalReadsOn) {
