@@ -836,25 +836,24 @@ TEST_F(SavedValuesTest, AReadInterruptedByASignalReadsOn) {
   EXPECT_EQ(*read.items, (velmora::SavedItems{"1", "2"}));
 }
 
-// The signals held back while a FIFO takes the lines.
-std::vector<int> BlockedSignals() {
-  sigset_t blocked;
-  pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+std::vector<int> SignalsIn(const sigset_t& set) {
   std::vector<int> signals;
   for (int signal = 1; signal < NSIG; ++signal) {
-    if (sigismember(&blocked, signal) == 1) signals.push_back(signal);
+    if (sigismember(&set, signal) == 1) signals.push_back(signal);
   }
   return signals;
 }
 
+// The signals this thread holds back, and those waiting to be delivered.
+std::vector<int> BlockedSignals() {
+  sigset_t blocked;
+  pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+  return SignalsIn(blocked);
+}
 std::vector<int> PendingSignals() {
   sigset_t pending;
   sigpending(&pending);
-  std::vector<int> signals;
-  for (int signal = 1; signal < NSIG; ++signal) {
-    if (sigismember(&pending, signal) == 1) signals.push_back(signal);
-  }
-  return signals;
+  return SignalsIn(pending);
 }
 
 // A reader that goes away while the save waits for room makes the save
