@@ -229,7 +229,8 @@ std::string Read(const char* name) {
 
 std::string Written(const char* name) {
   velmora::FileWrite write = velmora::WriteFileSafely(name, "lines\r\n");
-  return std::string(write.written ? "written" : "refused") + (write.toDevice ? " to a device" : "");
+  std::string outcome = write.written ? "written" : "refused";
+  return write.toDevice ? outcome + " to a device" : outcome;
 }
 
 std::string LogOpened(bool append) {
@@ -276,7 +277,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileCall{"ReadTheNullDevice", nullptr, [] { return Read("/dev/null"); }},
         FileCall{"WriteANewFile", nullptr, [] { return Written("new.txt"); }},
         FileCall{"WriteOverAFile", ValuesFile, [] { return Written("values.txt"); }},
-        FileCall{"WriteOverAHardLinkedFile", HardLinkedValues, [] { return Written("values.txt"); }},
+        FileCall{"WriteOverAHardLinkedFile", HardLinkedValues,
+                 [] { return Written("values.txt"); }},
         FileCall{"WriteInAReadOnlyFolder", ValuesInAReadOnlyFolder,
                  [] { return Written("shelf/values.txt"); }},
         FileCall{"WriteThroughALink", LinkToValues, [] { return Written("link.txt"); }},

@@ -635,7 +635,8 @@ TEST_F(SavedValuesTest, AnEmptyNameShowsTheSixteenLinesUntilAKey) {
 class InterferedSaveTest : public SavedValuesTest {
  protected:
   testing_support::TracedRun SaveWhile(
-      const std::string& name, const std::function<bool(const testing_support::SystemCallEntry&)>& watched,
+      const std::string& name,
+      const std::function<bool(const testing_support::SystemCallEntry&)>& watched,
       const std::function<void()>& act, int times = 1) {
     return testing_support::RunActingAtCall(
         watched, act,

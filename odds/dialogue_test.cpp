@@ -220,8 +220,9 @@ TEST_P(SharedDialogueTest, LeavesTheDescriptorsAsTheyWere) {
   session.terminal.Type("0\rabc\r36\r99\r6\rY\r2\r1\rn\r");
   EXPECT_EQ(session.Run(*GetParam()), 0);
   EXPECT_EQ(OpenDescriptors(), before) << "after the dialogue";
-  odds::RunOddsScreenless(*GetParam(), {true, "", ""},
-                          {input.descriptor(), output.descriptor(), error.descriptor(), false, "odds"});
+  const console::StandardStreams streams{input.descriptor(), output.descriptor(),
+                                         error.descriptor(), false, "odds"};
+  odds::RunOddsScreenless(*GetParam(), {true, "", ""}, streams);
   EXPECT_EQ(OpenDescriptors(), before) << "after the screenless run";
   EXPECT_FALSE(output.Content().empty());
 }
