@@ -36,6 +36,7 @@ class WhatMayChange(unittest.TestCase):
         ("a template", "std::array<int, 3> a;", [("constant", "3", "2"), ("constant", "3", "4")]),
         ("a member through a pointer", "x = a->b;", [("statement", "x = a->b;", ";")]),
         ("a declaration", "std::string name = f();", []),
+        ("a class's members", "struct S {\n    void f();\n  };", []),
         ("a shift", "std::cout << 1;", [("constant", "1", "0"), ("constant", "1", "2"),
                                        ("statement", "std::cout << 1;", ";")]),
         ("comparisons", "x = a <= b && c != d;",
@@ -65,7 +66,8 @@ class WhatMayChange(unittest.TestCase):
     SCOPES = [
         ("a deleted copy", "class A {\n  A(const A&) = delete;\n};\n", []),
         ("a constant's initialiser", "constexpr bool Small = Size < 10;\n",
-         [("constant", "10", "11"), ("constant", "10", "9"), ("operator", "<", "<="), ("operator", "<", ">=")]),
+         [("constant", "10", "11"), ("constant", "10", "9"), ("operator", "<", "<="),
+          ("operator", "<", ">=")]),
         ("a declaration at file scope", "bool Find(int a, int b);\n", []),
         ("a static_assert", "static_assert(Size == 16);\n", []),
     ]
