@@ -183,6 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
         Command{"SaveThroughALink", "4link.txt\r", LinkToValues},
         Command{"SaveToALoopOfLinks", "4a\r", LoopOfLinks},
         Command{"SaveIntoAMissingFolder", "4missing/values.txt\r"},
+        Command{"SaveToAMissingFoldersNameAndASlash", "4missing/\r"},
         Command{"SaveOverAFolder", "4folder\r", Folder},
         Command{"SaveToAFifoWithAReader", "4fifo\r", FifoWithAReader},
         Command{"SaveToAFifoNobodyReads", "4fifo\r", Fifo},

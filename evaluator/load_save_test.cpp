@@ -503,6 +503,7 @@ TEST_P(RefusedSaveTest, ChangesNothing) {
   ExpectRefused("FILE CANNOT BE SAVED!", StartValues);
   EXPECT_EQ(fs::symlink_status("values").type(), GetParam().type);
   EXPECT_EQ(NamesIn("."), (std::vector<std::string>{"values", "velmora.out"}));
+  EXPECT_EQ(terminal.Redraws(), 0u) << "no device could have shown a line";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -517,6 +518,7 @@ TEST_F(SavedValuesTest, ADirectoryOfTheNameIsNotReplaced) {
   Save("values");
   ExpectRefused("FILE CANNOT BE SAVED!", StartValues);
   EXPECT_TRUE(fs::is_directory("values"));
+  EXPECT_EQ(terminal.Redraws(), 0u) << "no device could have shown a line";
 }
 
 TEST_F(SavedValuesTest, AnOverwrittenFileKeepsItsPermissions) {
@@ -706,6 +708,22 @@ INSTANTIATE_TEST_SUITE_P(
         PutInPlace{"AFifoBetweenItsLookAndItsOpen", true,
                    [](const auto& call) { return OpensName(call, "values"); }}),
     [](const ::testing::TestParamInfo<PutInPlace>& change) { return change.param.description; });
+
+// Once the new file has the name, its temporary name is free, and another
+// program may take it: the save removes no temporary name after that.
+TEST_F(InterferedSaveTest, RemovesNoTemporaryNameOnceTheFileHasTheName) {
+  WriteBytes("values.txt", "old\r\n");
+  testing_support::TracedRun run = SaveWhile(
+      "values.txt",
+      [](const testing_support::SystemCallEntry& call) {
+        return call.number == SYS_unlinkat &&
+               call.TextAt(call.arguments[1]).starts_with(".velmora-");
+      },
+      [] {});
+  EXPECT_EQ(run.status, 1) << "the save was refused";
+  EXPECT_FALSE(run.acted) << "a temporary name was removed";
+  EXPECT_EQ(ReadBytes("values.txt"), CrLfLines(StartValues));
+}
 
 // Another program takes each temporary name the save picks, just before
 // the save links its new file to it: after its first name and a hundred
