@@ -4,9 +4,11 @@ false ones: what it may change in a source, and how it draws the sample."""
 
 import importlib.machinery
 import importlib.util
+import sys
 import unittest
 from pathlib import Path
 
+sys.dont_write_bytecode = True  # no cache beside the script, in the source tree
 _loader = importlib.machinery.SourceFileLoader("mutants", str(Path(__file__).with_name("mutants")))
 _spec = importlib.util.spec_from_loader("mutants", _loader)
 mutants = importlib.util.module_from_spec(_spec)
