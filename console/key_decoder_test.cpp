@@ -314,5 +314,23 @@ TEST(KeyDecoder, AtTheEndOfTheClockWhatItHoldsBackIsDueAtItsLastMoment) {
   EXPECT_EQ(Describe(keys), Describe({Code(27)}));
 }
 
+// Every lead byte of a four-byte character, at the ends of the range its
+// first continuation byte may take: the whole character is one refused
+// key, and the byte after it is a key of its own.
+TEST(KeyDecoder, AFourByteCharacterOfAnyLeadByteIsOneRefusedKey) {
+  const BytesCase cases[] = {
+      {"U+10000, lead F0", "\xf0\x90\x80\x80" "a", {Foreign, Code('a')}},
+      {"U+3FFFF, lead F0", "\xf0\xbf\xbf\xbf" "a", {Foreign, Code('a')}},
+      {"U+40000, lead F1", "\xf1\x80\x80\x80" "a", {Foreign, Code('a')}},
+      {"U+7FFFF, lead F1", "\xf1\xbf\xbf\xbf" "a", {Foreign, Code('a')}},
+      {"U+80000, lead F2", "\xf2\x80\x80\x80" "a", {Foreign, Code('a')}},
+      {"U+C0000, lead F3", "\xf3\x80\x80\x80" "a", {Foreign, Code('a')}},
+      {"U+FFFFF, lead F3", "\xf3\xbf\xbf\xbf" "a", {Foreign, Code('a')}},
+      {"U+100000, lead F4", "\xf4\x80\x80\x80" "a", {Foreign, Code('a')}},
+      {"U+10FFFF, lead F4", "\xf4\x8f\xbf\xbf" "a", {Foreign, Code('a')}},
+  };
+  ExpectKeys(cases);
+}
+
 }  // namespace
 }  // namespace console

@@ -105,13 +105,17 @@ class RootTest : public ::testing::Test {
 
 // Saving over a file the user may write, where the file cannot be replaced
 // without changing it (a folder of root's, another user's file in a sticky
-// folder), writes it in place: its owner, mode and hard links stay.
+// folder), writes it in place: its owner, mode and hard links stay. Root
+// replaces another user's file with a new one that takes its owner and
+// group, whichever of them differs from root's.
 struct ForeignFile {
   const char* description;
   mode_t folderMode;  // the folder belongs to root
   uid_t fileOwner;
+  gid_t fileGroup;
   bool secondLink;
   bool savedAsNobody;  // else root saves, and may replace it keeping its owner
+  bool replaced;       // a new file takes the name, else the old one is written in place
 };
 
 void PrintTo(const ForeignFile& file, std::ostream* out) { *out << file.description; }
@@ -125,6 +129,7 @@ TEST_P(ForeignFileTest, IsSavedAndKeepsItsOwnerModeAndLinks) {
   fs::create_directory(folder);
   ASSERT_EQ(chmod(folder.c_str(), file.folderMode), 0);
   ASSERT_NO_FATAL_FAILURE(WriteFile(values, "old\r\n", file.fileOwner, 0666));
+  ASSERT_EQ(chown(values.c_str(), file.fileOwner, file.fileGroup), 0);
   if (file.secondLink) fs::create_hard_link(values, folder / "link.txt");
   struct stat before = StatOf(values);
 
@@ -137,6 +142,7 @@ TEST_P(ForeignFileTest, IsSavedAndKeepsItsOwnerModeAndLinks) {
   EXPECT_EQ(after.st_gid, before.st_gid);
   EXPECT_EQ(after.st_mode, before.st_mode);
   EXPECT_EQ(after.st_nlink, before.st_nlink);
+  EXPECT_EQ(after.st_ino != before.st_ino, file.replaced) << "replaced, or written in place";
   if (file.secondLink) {
     EXPECT_EQ(ReadBytes(folder / "link.txt"), StartValueLines());
   }
@@ -147,11 +153,16 @@ TEST_P(ForeignFileTest, IsSavedAndKeepsItsOwnerModeAndLinks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ForeignFileTest,
-    ::testing::Values(ForeignFile{"RootsFileInRootsFolder", 0755, 0, false, true},
-                      ForeignFile{"RootsLinkedFileInRootsFolder", 0755, 0, true, true},
-                      ForeignFile{"AnotherUsersFileInAStickyFolder", 01777, AnotherUser, false,
-                                  true},
-                      ForeignFile{"RootReplacesAnotherUsersFile", 0755, NobodyUser, false, false}),
+    ::testing::Values(ForeignFile{"RootsFileInRootsFolder", 0755, 0, 0, false, true, false},
+                      ForeignFile{"RootsLinkedFileInRootsFolder", 0755, 0, 0, true, true, false},
+                      ForeignFile{"AnotherUsersFileInAStickyFolder", 01777, AnotherUser,
+                                  AnotherUser, false, true, false},
+                      ForeignFile{"RootReplacesAnotherUsersFile", 0755, NobodyUser, NobodyGroup,
+                                  false, false, true},
+                      ForeignFile{"RootReplacesAnotherUsersFileOfRootsGroup", 0755, NobodyUser, 0,
+                                  false, false, true},
+                      ForeignFile{"RootReplacesItsFileOfAnotherGroup", 0755, 0, NobodyGroup, false,
+                                  false, true}),
     [](const ::testing::TestParamInfo<ForeignFile>& file) { return file.param.description; });
 
 // Another user plants velmora.out as a link to a file of nobody's in a

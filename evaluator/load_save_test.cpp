@@ -1,17 +1,23 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "console/scripted_terminal.h"
@@ -20,6 +26,7 @@
 #include "evaluator/velmora.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_files.h"
+#include "tests/support/traced_child.h"
 
 namespace {
 
@@ -208,6 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"1", "2", "", "4"}},
         LoadCase{"CrLfIsOneLineEndAndLfCrIsTwo", "1\r\n\n3\n\r5",
                  {"1", "", "3", "", "5"}},
+        LoadCase{"ALineFeedAfterTheNextByteIsALineEndOfItsOwn", "1\r2\n3", {"1", "2", "3"}},
         LoadCase{"ALongLineKeepsIts255FirstCharacters",
                  std::string(255, 'x') + std::string(45, 'y') + "\r\nnext\r\n",
                  {std::string(255, 'x'), "next"}},
@@ -495,6 +503,7 @@ TEST_P(RefusedSaveTest, ChangesNothing) {
   ExpectRefused("FILE CANNOT BE SAVED!", StartValues);
   EXPECT_EQ(fs::symlink_status("values").type(), GetParam().type);
   EXPECT_EQ(NamesIn("."), (std::vector<std::string>{"values", "velmora.out"}));
+  EXPECT_EQ(terminal.Redraws(), 0u) << "no device could have shown a line";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -509,6 +518,7 @@ TEST_F(SavedValuesTest, ADirectoryOfTheNameIsNotReplaced) {
   Save("values");
   ExpectRefused("FILE CANNOT BE SAVED!", StartValues);
   EXPECT_TRUE(fs::is_directory("values"));
+  EXPECT_EQ(terminal.Redraws(), 0u) << "no device could have shown a line";
 }
 
 TEST_F(SavedValuesTest, AnOverwrittenFileKeepsItsPermissions) {
@@ -532,11 +542,14 @@ TEST_F(SavedValuesTest, AFileOfOnesOwnIsReplacedWhole) {
 }
 
 TEST_F(SavedValuesTest, ANewFileTakesThePermissionsTheUmaskLeaves) {
-  mode_t previous = umask(027);
-  Save("values.txt");
-  umask(previous);
-  EXPECT_EQ(fs::status("values.txt").permissions(),
-            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  for (mode_t mask : {027, 0}) {
+    SCOPED_TRACE(mask);
+    mode_t previous = umask(mask);
+    Save("values.txt");
+    umask(previous);
+    EXPECT_EQ(fs::status("values.txt").permissions(), fs::perms(0666 & ~mask));
+    fs::remove("values.txt");
+  }
 }
 
 TEST_F(SavedValuesTest, ASaveThroughASymbolicLinkKeepsTheLink) {
@@ -602,6 +615,8 @@ TEST_F(SavedValuesTest, AnEmptyNameShowsTheSixteenLinesUntilAKey) {
   terminal.Type("\r").Press(console::scan::Down);
   velmora::SaveValues(console, state);
   EXPECT_EQ(terminal.KeysLeft(), 0u) << "both codes of the key are taken";
+  terminal.Type("7");
+  EXPECT_EQ(console.GetKey(), '7') << "no code of the key is left for the menu";
   // Sixteen lines from row 14 scroll the screen up by five rows.
   const console::Screen& shown = terminal.ScreensAtKeys().back();
   EXPECT_EQ(shown.Row(8).substr(0, 24), "Name of file to output> ");
@@ -610,6 +625,289 @@ TEST_F(SavedValuesTest, AnEmptyNameShowsTheSixteenLinesUntilAKey) {
   EXPECT_EQ(shown.Row(24).substr(0, 4), "A+B ");
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1)
       << "no file but the results log";
+}
+
+// ---- What another program, or a signal, does in the middle of a save ----
+
+// A save that another program meets at the moment it makes the system call
+// `watched` picks (the first `times` such calls): the save runs in a traced
+// child, and `act` does meanwhile what the other program would. The run's
+// status is 0 when the save was refused with its message, 1 when it went
+// through.
+class InterferedSaveTest : public SavedValuesTest {
+ protected:
+  testing_support::TracedRun SaveWhile(
+      const std::string& name,
+      const std::function<bool(const testing_support::SystemCallEntry&)>& watched,
+      const std::function<void()>& act, int times = 1) {
+    return testing_support::RunActingAtCall(
+        watched, act,
+        [&] {
+          Save(name);
+          return Row(14).starts_with("FILE CANNOT BE SAVED!") ? 0 : 1;
+        },
+        times);
+  }
+};
+
+bool OpensName(const testing_support::SystemCallEntry& call, const char* name) {
+  return call.number == SYS_openat && call.TextAt(call.arguments[1]) == name;
+}
+
+// The name a link is made under (a temporary name beside the saved file),
+// or nothing when the call is no link.
+std::string LinkName(const testing_support::SystemCallEntry& call) {
+  return call.number == SYS_linkat ? call.TextAt(call.arguments[3]) : "";
+}
+
+// Another file put in place of the named one, after the save looked at it
+// and before it opens it, or while its replacement is being written, is
+// left as it is and the save refused: what the user named is gone.
+struct PutInPlace {
+  const char* description;
+  bool fifo;  // the name is a FIFO before, else a file of one's own
+  bool (*watched)(const testing_support::SystemCallEntry& call);
+  bool linked = false;  // both files have a second name, so are written in place
+};
+
+void PrintTo(const PutInPlace& change, std::ostream* out) { *out << change.description; }
+
+class PutInPlaceTest : public InterferedSaveTest,
+                       public ::testing::WithParamInterface<PutInPlace> {};
+
+TEST_P(PutInPlaceTest, LeavesWhatTookThePlaceAndRefusesTheSave) {
+  if (GetParam().fifo) {
+    ASSERT_EQ(mkfifo("values", 0600), 0);
+  } else {
+    WriteBytes("values", "old\r\n");
+  }
+  WriteBytes("other", "another program's\r\n");
+  std::vector<std::string> names = {"values", "velmora.out"};
+  if (GetParam().linked) {
+    fs::create_hard_link("values", "values-link");
+    fs::create_hard_link("other", "other-link");
+    names = {"other-link", "values", "values-link", "velmora.out"};
+  }
+  testing_support::TracedRun run = SaveWhile("values", GetParam().watched,
+                                             [] { fs::rename("other", "values"); });
+  EXPECT_TRUE(run.acted);
+  EXPECT_EQ(run.status, 0) << "the save went through, or could not be run";
+  EXPECT_EQ(ReadBytes("values"), "another program's\r\n");
+  EXPECT_EQ(NamesIn("."), names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, PutInPlaceTest,
+    ::testing::Values(
+        PutInPlace{"AFileBetweenItsLookAndItsOpen", false,
+                   [](const auto& call) { return OpensName(call, "values"); }},
+        PutInPlace{"AHardLinkedFileBetweenItsLookAndItsOpen", false,
+                   [](const auto& call) { return OpensName(call, "values"); }, true},
+        PutInPlace{"AFileWhileItsReplacementIsWritten", false,
+                   [](const auto& call) { return LinkName(call).starts_with(".velmora-"); }},
+        PutInPlace{"AFifoBetweenItsLookAndItsOpen", true,
+                   [](const auto& call) { return OpensName(call, "values"); }}),
+    [](const ::testing::TestParamInfo<PutInPlace>& change) { return change.param.description; });
+
+// Once the new file has the name, its temporary name is free, and another
+// program may take it: the save removes no temporary name after that.
+TEST_F(InterferedSaveTest, RemovesNoTemporaryNameOnceTheFileHasTheName) {
+  WriteBytes("values.txt", "old\r\n");
+  testing_support::TracedRun run = SaveWhile(
+      "values.txt",
+      [](const testing_support::SystemCallEntry& call) {
+        return call.number == SYS_unlinkat &&
+               call.TextAt(call.arguments[1]).starts_with(".velmora-");
+      },
+      [] {});
+  EXPECT_EQ(run.status, 1) << "the save was refused";
+  EXPECT_FALSE(run.acted) << "a temporary name was removed";
+  EXPECT_EQ(ReadBytes("values.txt"), CrLfLines(StartValues));
+}
+
+// Another program takes each temporary name the save picks, just before
+// the save links its new file to it: after its first name and a hundred
+// more are all taken the save gives up, refused, and the old file stays.
+// A name that cannot be made for another reason (the folder made
+// read-only) is not tried again.
+TEST_F(InterferedSaveTest, TriesAHundredTemporaryNamesMoreBeforeItGivesUp) {
+  struct Interference {
+    const char* description;
+    int watched;      // how many of the save's temporary names the other program meets
+    bool lockFolder;  // it makes the folder read-only, else takes the name
+    int met;          // how many names the save tried while watched
+    bool saved;
+  };
+  const Interference cases[] = {
+      {"a hundred names taken", 100, false, 100, true},
+      {"a hundred and one names taken", 101, false, 101, false},
+      {"the folder made read-only at the first name", 2, true, 1, false},
+  };
+  for (const Interference& other : cases) {
+    SCOPED_TRACE(other.description);
+    WriteBytes("values.txt", "old\r\n");
+    std::vector<std::string> names = {"values.txt", "velmora.out"};
+    std::string picked;
+    testing_support::TracedRun run = SaveWhile(
+        "values.txt",
+        [&](const testing_support::SystemCallEntry& call) {
+          picked = LinkName(call);
+          return picked.starts_with(".velmora-");
+        },
+        [&] {
+          if (other.lockFolder) {
+            chmod(".", 0555);
+            return;
+          }
+          WriteBytes(picked, "another program's\r\n");
+          names.push_back(picked);
+        },
+        other.watched);
+    chmod(".", 0755);
+    EXPECT_EQ(run.acts, other.met);
+    EXPECT_EQ(run.status, other.saved ? 1 : 0);
+    EXPECT_EQ(ReadBytes("values.txt"), other.saved ? CrLfLines(StartValues) : "old\r\n");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(NamesIn("."), names) << "no name but those the other program took";
+    for (const std::string& name : names) {
+      if (name.starts_with(".velmora-")) fs::remove(name);
+    }
+  }
+}
+
+// A signal whose handler returns, as a resize of the terminal may, ends a
+// wait of the program's in the middle (EINTR): the wait and the transfer
+// go on.
+class InterruptingSignal {
+ public:
+  InterruptingSignal() : thread_(pthread_self()) {
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    sigaction(SIGUSR1, &action, &previous_);  // no SA_RESTART
+  }
+  ~InterruptingSignal() { sigaction(SIGUSR1, &previous_, nullptr); }
+  InterruptingSignal(const InterruptingSignal&) = delete;
+  InterruptingSignal& operator=(const InterruptingSignal&) = delete;
+
+  // From another thread: interrupts the thread that made this object.
+  void Send() const { pthread_kill(thread_, SIGUSR1); }
+
+ private:
+  pthread_t thread_;
+  struct sigaction previous_ {};
+};
+
+// The signals a thread holds back, as /proc tells them (its SigBlk mask).
+std::string HeldBy(pid_t thread) {
+  std::ifstream status("/proc/self/task/" + std::to_string(thread) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("SigBlk:")) return line.substr(line.find_first_not_of(" \t", 7));
+  }
+  return "";
+}
+
+std::string WithSigpipe(const std::string& held) {
+  unsigned long long mask = std::stoull(held, nullptr, 16) | (1ULL << (SIGPIPE - 1));
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", mask);
+  return text;
+}
+
+// While it waits, the save holds back SIGPIPE and nothing more: any other
+// signal (the terminal's Ctrl-C) still comes at once.
+TEST_F(FullFifoTest, AWaitInterruptedByASignalGoesOn) {
+  InterruptingSignal signal;
+  const pid_t saver = gettid();
+  const std::string held = HeldBy(saver);
+  std::string heldWhileWaiting;
+  std::string arrived;
+  std::thread slowReader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    heldWhileWaiting = HeldBy(saver);
+    signal.Send();  // while the save waits for room
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    arrived = ReadArrived(reader, filled.size() + CrLfLines(StartValues).size());
+  });
+  Save("pipe");
+  slowReader.join();
+  EXPECT_TRUE(terminal.Tones().empty());
+  EXPECT_EQ(arrived, filled + CrLfLines(StartValues));
+  ASSERT_FALSE(held.empty()) << "no SigBlk in /proc";
+  EXPECT_EQ(heldWhileWaiting, WithSigpipe(held));
+}
+
+TEST_F(SavedValuesTest, AReadInterruptedByASignalReadsOn) {
+  int pipeEnds[2];
+  ASSERT_EQ(pipe(pipeEnds), 0);
+  InterruptingSignal signal;
+  std::thread slowWriter([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    signal.Send();  // while the read waits for the lines
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::string lines = Lines(2, "\r\n");  // and then the end of the file
+    EXPECT_EQ(write(pipeEnds[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    close(pipeEnds[1]);
+  });
+  velmora::SavedFileRead read = velmora::ReadSavedValues(pipeEnds[0]);
+  slowWriter.join();
+  close(pipeEnds[0]);
+  ASSERT_TRUE(read.items) << read.refusal;
+  EXPECT_EQ(*read.items, (velmora::SavedItems{"1", "2"}));
+}
+
+std::vector<int> SignalsIn(const sigset_t& set) {
+  std::vector<int> signals;
+  for (int signal = 1; signal < NSIG; ++signal) {
+    if (sigismember(&set, signal) == 1) signals.push_back(signal);
+  }
+  return signals;
+}
+
+// The signals this thread holds back, and those waiting to be delivered.
+std::vector<int> BlockedSignals() {
+  sigset_t blocked;
+  pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
+  return SignalsIn(blocked);
+}
+std::vector<int> PendingSignals() {
+  sigset_t pending;
+  sigpending(&pending);
+  return SignalsIn(pending);
+}
+
+// A reader that goes away while the save waits for room makes the save
+// fail, not end the program with SIGPIPE; the signal its write raised is
+// not left pending, and the signals held are as they were.
+TEST_F(FullFifoTest, AReaderThatGoesAwayMakesTheSaveFail) {
+  const std::vector<int> blockedBefore = BlockedSignals();
+  std::thread leavingReader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    close(std::exchange(reader, -1));
+  });
+  Save("pipe");
+  leavingReader.join();
+  ExpectRefused("FILE CANNOT BE SAVED!", StartValues);
+  EXPECT_EQ(BlockedSignals(), blockedBefore);
+  EXPECT_EQ(PendingSignals(), std::vector<int>{});
+}
+
+// Only the SIGPIPE of the save's own write is taken: one that another
+// program sends while the FIFO takes the lines ends the program as ever.
+TEST_F(InterferedSaveTest, ASigpipeFromAnotherProgramDuringASaveEndsTheProgram) {
+  ASSERT_EQ(mkfifo("pipe", 0600), 0);
+  int reader = open("pipe", O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  pid_t saver = 0;
+  testing_support::TracedRun run = SaveWhile(
+      "pipe",
+      [&](const testing_support::SystemCallEntry& call) {
+        saver = call.process;
+        return call.number == SYS_write && call.TextAt(call.arguments[1]).starts_with("?\r\n");
+      },
+      [&] { kill(saver, SIGPIPE); });
+  close(reader);
+  EXPECT_TRUE(run.acted);
+  EXPECT_EQ(run.status, -1) << "the save's run did not end by the signal";
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ const char* NotReadAtOnce(int descriptor) {
 // Reads on from the file's offset until it ends, or `enough` (when given)
 // says the bytes so far will do, or they have passed `limit`. False when a
 // read fails (a device that has nothing to give at once, say), with errno
-// set.
+// set and the bytes of no use.
 bool ReadUpTo(int descriptor, std::size_t limit, std::string& bytes,
               bool (*enough)(std::string_view bytes)) {
   constexpr std::size_t Chunk = 64 * 1024;
@@ -75,13 +75,8 @@ bool ReadUpTo(int descriptor, std::size_t limit, std::string& bytes,
     std::size_t had = bytes.size();
     bytes.resize(had + Chunk);
     ssize_t got = ::read(descriptor, bytes.data() + had, Chunk);
-    int error = errno;
+    if (got < 0 && errno != EINTR) return false;
     bytes.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
-    if (got < 0 && error == EINTR) continue;
-    if (got < 0) {
-      errno = error;
-      return false;
-    }
     if (got == 0 || (enough != nullptr && enough(bytes))) return true;
   }
   return true;
@@ -299,10 +294,10 @@ ReplaceResult ReplaceThroughNamedFile(const Place& place, const struct stat* old
 ReplaceResult Replace(const Place& place, const struct stat* old, std::string_view bytes) {
   if (!UnnamedFilesCanBeNamed()) return ReplaceThroughNamedFile(place, old, bytes);
   int file = ::openat(place.folder(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, NewFileMode(old));
-  if (file < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {  // no unnamed files here
-    return ReplaceThroughNamedFile(place, old, bytes);
+  if (file < 0) {
+    bool unnamedRefused = errno == EOPNOTSUPP || errno == EISDIR;  // no unnamed files here
+    return unnamedRefused ? ReplaceThroughNamedFile(place, old, bytes) : NoNewFile(old);
   }
-  if (file < 0) return NoNewFile(old);
   // Until it is named, the new file goes with its descriptor, whatever ends.
   ReplaceResult result =
       FillAndName(file, old, bytes, [&] { return NameUnnamed(file, place, old); });

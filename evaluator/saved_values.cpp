@@ -27,7 +27,7 @@ SplitText SplitItems(std::string_view bytes) {
       split.items[index].push_back(character);
       continue;
     }
-    if (character == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') ++at;
+    if (character == '\r' && bytes.substr(at + 1).starts_with('\n')) ++at;
     if (++index == split.items.size()) {
       split.ended = true;
       break;

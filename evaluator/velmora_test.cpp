@@ -338,4 +338,19 @@ TEST_F(MainMenuTest, AnOwnLinkToTheNullDeviceIsFollowed) {
   EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status("velmora.out")));
 }
 
+// A log made at start takes the permissions the umask leaves, as any file
+// a program makes for its user.
+TEST_F(MainMenuTest, ANewLogTakesThePermissionsTheUmaskLeaves) {
+  for (mode_t mask : {027, 0}) {
+    SCOPED_TRACE(mask);
+    std::filesystem::remove("velmora.out");
+    mode_t previous = umask(mask);
+    terminal.Type("6");
+    EXPECT_EQ(Run(), 0);
+    umask(previous);
+    EXPECT_EQ(std::filesystem::status("velmora.out").permissions(),
+              std::filesystem::perms(0666 & ~mask));
+  }
+}
+
 }  // namespace

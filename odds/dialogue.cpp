@@ -122,14 +122,15 @@ std::array<std::string, ResultLineCount> RefusedResultLines(std::string_view obj
 
 void RunOdds(Console& console, const Variant& variant) {
   ProgramState state;
-  console.SetTextMode(TextMode::Stop);
   ShowStartScreen(console);
+  // A mistyped number must only ask again, never stop the program. Only a
+  // number read at a prompt can fail, and each prompt takes its own error,
+  // so the start screen and the empty line of each cycle, which the
+  // console's first mode (stop) would cover, need no mode of their own.
+  console.SetTextMode(TextMode::Latched);
   // Only the exact answers "N" and "n" end the run; "NO" starts another cycle.
   while (state.Answer != "N" && state.Answer != "n") {
-    console.SetTextMode(TextMode::Stop);
     console.WriteLineEnd();
-    // A mistyped number must only ask again, never stop the program.
-    console.SetTextMode(TextMode::Latched);
     state.ObjectCount =
         ReadCount(console, "# OF OBJECTS YOU MUST PICK FROM ?", 2, variant.MaximumObjects);
     state.ItemCount =

@@ -6,6 +6,10 @@
 
 #include <string>
 
+#include "odds/screenless.h"
+#include "tests/support/memory_file.h"
+#include "tests/support/open_descriptors.h"
+
 namespace testing_support {
 namespace {
 
@@ -202,6 +206,52 @@ TEST_P(SharedDialogueTest, OnlyNAndLowerCaseNEndTheProgram) {
     EXPECT_EQ(session.RowAtKey(nextCycle, question + 1), Padded(""));
     EXPECT_EQ(session.RowAtKey(nextCycle, question + 2), Padded(ObjectPrompt));
   }
+}
+
+// Backspace and Esc on a line with nothing typed erase nothing: the prompt
+// stays whole, its "?" included, and the cursor stays behind it.
+TEST_P(SharedDialogueTest, BackspaceOnAnEmptyLineLeavesThePromptWhole) {
+  OddsSession session;
+  session.terminal.Type("\b\b\x1b" "36\r\b6\rn\r");
+  EXPECT_EQ(session.Run(*GetParam()), 0);
+  const console::Screen& beforeTheDigits = session.terminal.ScreensAtKeys().at(3);
+  EXPECT_EQ(beforeTheDigits.Row(8), Padded(ObjectPrompt));
+  EXPECT_EQ(beforeTheDigits.ScreenColumn(), 34);
+  EXPECT_EQ(session.RowAtKey(7, 9), Padded(ItemPrompt));
+  EXPECT_EQ(session.Row(9).substr(0, 67),
+            "TOTAL POSSIBLE COMBINATIONS WITH 36 OBJECTS PICKING 6 ITEMS=1947792");
+  EXPECT_TRUE(session.terminal.Tones().empty());
+}
+
+// The odds programs open nothing: their dialogue, refusals and mistyped
+// letters included, and their screenless run leave the descriptors as
+// they were.
+TEST_P(SharedDialogueTest, LeavesTheDescriptorsAsTheyWere) {
+  MemoryFile input("36 6\n1 1\nx\n"), output, error;
+  Descriptors before = OpenDescriptors();
+  OddsSession session;
+  session.terminal.Type("0\rabc\r36\r99\r6\rY\r2\r1\rn\r");
+  EXPECT_EQ(session.Run(*GetParam()), 0);
+  EXPECT_EQ(OpenDescriptors(), before) << "after the dialogue";
+  const console::StandardStreams streams{input.descriptor(), output.descriptor(),
+                                         error.descriptor(), false, "odds"};
+  odds::RunOddsScreenless(*GetParam(), {true, "", ""}, streams);
+  EXPECT_EQ(OpenDescriptors(), before) << "after the screenless run";
+  EXPECT_FALSE(output.Content().empty());
+}
+
+// The window runs to the bottom row: the ninth refused count leaves its
+// message on row 24 and the prompt on row 25, the window having scrolled.
+TEST_P(SharedDialogueTest, TheWindowRunsToTheBottomRow) {
+  OddsSession session;
+  for (int refused = 0; refused < 9; ++refused) session.terminal.Type("0\r");
+  session.terminal.Type("3\r1\rn\r");
+  EXPECT_EQ(session.Run(*GetParam()), 0);
+  const console::Screen& afterNine = session.terminal.ScreensAtKeys().at(18);
+  EXPECT_EQ(afterNine.Row(24),
+            Padded("Must be from 2 to " + std::to_string(GetParam()->MaximumObjects) + "!"));
+  EXPECT_EQ(afterNine.Row(25), Padded(ObjectPrompt));
+  EXPECT_EQ(afterNine.Row(7), Typed(ObjectPrompt, "0")) << "the first prompt scrolled up a row";
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ const FormatCase FormatCases[] = {
     {0.05L, 1, "0.1"},
     {0.006L, 1, "0.0"},  // two places beyond the last decimal
     {9.96L, 1, "10.0"},
+    {9.6L, 0, "10"},  // the carry out of the only digit kept, the one dropped not 0
     {999.5L, 0, "1000"},
     {1.25L, 1, "1.3"},
     {0.000123456789012345678901L, 10, "0.0001234568"},

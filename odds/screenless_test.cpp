@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,22 @@ TEST_P(SharedDialogueTest, ScreenlessPairsFromStandardInputAreAnsweredLineByLine
             "breskol: line 8: 1: Must be from 2 to " +
                 std::to_string(GetParam()->MaximumObjects) + "!\n"
                 "breskol: line 9: \\x01\\xFF: not a number\n");
+  EXPECT_EQ(printed.status, 1);
+}
+
+// Memory that runs out in a calculation ends the run after the answers so
+// far, with the reason and status 1.
+TEST_P(SharedDialogueTest, ScreenlessMemoryShortInACalculationIsAFailure) {
+  static const odds::Variant* variant = nullptr;
+  variant = GetParam();
+  odds::Variant shortOfMemory = *GetParam();
+  shortOfMemory.Calculate = [](int objects, int items) {
+    if (objects == 49) throw std::bad_alloc();
+    return variant->Calculate(objects, items);
+  };
+  Printed printed = RunScreenless(shortOfMemory, {true, {}, {}}, "36 6\n49 6\n10 10\n");
+  EXPECT_EQ(printed.output, RunScreenless(*GetParam(), {false, "36", "6"}).output);
+  EXPECT_EQ(printed.error, "breskol: out of memory\n");
   EXPECT_EQ(printed.status, 1);
 }
 

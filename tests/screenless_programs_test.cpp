@@ -554,4 +554,14 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// Each of the eight variables, the first and the last letters too, is set
+// from the command line by its name in either case.
+TEST_F(ScreenlessVelmora, EveryVariableIsSetByItsNameInEitherCase) {
+  ProgramRun run = Velmora({"-e", "A", "-e", "B", "-e", "C", "-e", "D", "-e", "E", "-e", "F", "-e",
+                            "G", "-e", "H", "a=1", "B=2", "c=3", "D=4", "e=5", "F=6", "g=7", "H=8"});
+  EXPECT_EQ(run.status, 0) << run.standardError;
+  EXPECT_EQ(run.standardOutput, "1\n2\n3\n4\n5\n6\n7\n8\n");
+  EXPECT_EQ(Velmora({"-e", "h", "h=5"}).standardOutput, "5\n");
+}
+
 }  // namespace

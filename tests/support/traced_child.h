@@ -50,19 +50,21 @@ struct SystemCallEntry {
 };
 
 // What a traced run gave: whether the watched call came (and the action
-// was taken), and what `work` returned, or -1 when the child did not end
-// normally or could not be traced.
+// was taken), how many times, and what `work` returned, or -1 when the
+// child did not end normally or could not be traced.
 struct TracedRun {
   bool acted = false;
+  int acts = 0;
   int status = -1;
 };
 
-// Runs `work` in a child process. The first time the child enters a system
-// call that `watched` picks, `act` runs here while the child waits; then the
-// child goes on untraced. The caller runs `act` as the other program would.
+// Runs `work` in a child process. The first `times` times the child enters
+// a system call that `watched` picks, `act` runs here while the child
+// waits; then the child goes on untraced. The caller runs `act` as the
+// other program would.
 inline TracedRun RunActingAtCall(const std::function<bool(const SystemCallEntry&)>& watched,
                                  const std::function<void()>& act,
-                                 const std::function<int()>& work) {
+                                 const std::function<int()>& work, int times = 1) {
   TracedRun run;
   std::fflush(nullptr);
   pid_t child = fork();
@@ -87,7 +89,7 @@ inline TracedRun RunActingAtCall(const std::function<bool(const SystemCallEntry&
   ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL);
   int signal = 0;  // one the child was stopped for, handed on as it goes on
   for (;;) {
-    if (ptrace(run.acted ? PTRACE_DETACH : PTRACE_SYSCALL, child, nullptr, signal) != 0) {
+    if (ptrace(run.acts == times ? PTRACE_DETACH : PTRACE_SYSCALL, child, nullptr, signal) != 0) {
       kill(child, SIGKILL);
     }
     signal = 0;
@@ -115,6 +117,7 @@ inline TracedRun RunActingAtCall(const std::function<bool(const SystemCallEntry&
     if (watched(entry)) {
       act();
       run.acted = true;
+      ++run.acts;
     }
   }
 }
