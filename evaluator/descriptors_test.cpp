@@ -53,7 +53,7 @@ class DescriptorWatchingTerminal : public console::ScriptedTerminal {
  public:
   explicit DescriptorWatchingTerminal(void (*atFirstMenuKey)()) : atFirstMenuKey_(atFirstMenuKey) {}
 
-  console::KeyPress ReadKey(const console::Screen& screen) override {
+  std::optional<console::KeyPress> ReadKey(const console::Screen& screen) override {
     if (AtTheMainMenu(screen)) {
       if (atMenu.empty() && atFirstMenuKey_ != nullptr) atFirstMenuKey_();
       atMenu.push_back(OpenDescriptors());

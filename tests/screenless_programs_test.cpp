@@ -519,6 +519,12 @@ TEST_P(ScreenlessMemory, MemoryShortFromTheStartIsSaidWithStatus1) {
   ASSERT_EQ(whole.status, 0) << whole.standardError;
   int saidOutOfMemory = 0;
   int wholeInARow = 0;
+  // The dynamic loader itself may fault rather than refuse when its own
+  // memory runs out (glibc's, setting up thread-local storage): a crash
+  // without a word below every limit under which the program began (and so
+  // answered or said "out of memory") was the loader's.
+  rlim_t lastCrash = 0;
+  rlim_t firstBegun = 0;
   constexpr rlim_t Step = 16 * 1024;
   for (rlim_t limit = 2 * 1024 * 1024; limit <= 256 * 1024 * 1024 && wholeInARow < 32;
        limit += Step) {
@@ -527,8 +533,12 @@ TEST_P(ScreenlessMemory, MemoryShortFromTheStartIsSaidWithStatus1) {
     SCOPED_TRACE("under " + std::to_string(limit / 1024) + " KB: status " +
                  std::to_string(run.status) + ", " + run.standardError);
     wholeInARow = run.status == 0 ? wholeInARow + 1 : 0;
+    if ((run.status == 0 || run.status == 1) && firstBegun == 0) firstBegun = limit;
     if (run.status == 127) {
       EXPECT_EQ(run.standardOutput, "");  // the loader's, before the program began
+    } else if (run.status == 128 + SIGSEGV && run.standardOutput.empty() &&
+               run.standardError.empty()) {
+      lastCrash = limit;
     } else if (run.status == 1) {
       EXPECT_EQ(run.standardError, std::string(given.program) + ": out of memory\n");
       EXPECT_TRUE(whole.standardOutput.starts_with(run.standardOutput));
@@ -537,6 +547,10 @@ TEST_P(ScreenlessMemory, MemoryShortFromTheStartIsSaidWithStatus1) {
       ASSERT_EQ(run.status, 0);
       EXPECT_EQ(run.standardOutput, whole.standardOutput);
     }
+  }
+  if (lastCrash != 0) {
+    EXPECT_LT(lastCrash, firstBegun) << "a crash under " << lastCrash / 1024 << " KB, above " << firstBegun / 1024
+        << " KB, under which the program had begun";
   }
   EXPECT_EQ(wholeInARow, 32) << "no limit let it run whole";
   EXPECT_GT(saidOutOfMemory, 0) << "no limit left memory short once it had started";
