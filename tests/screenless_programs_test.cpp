@@ -549,8 +549,8 @@ TEST_P(ScreenlessMemory, MemoryShortFromTheStartIsSaidWithStatus1) {
     }
   }
   if (lastCrash != 0) {
-    EXPECT_LT(lastCrash, firstBegun) << "a crash under " << lastCrash / 1024 << " KB, above " << firstBegun / 1024
-        << " KB, under which the program had begun";
+    EXPECT_LT(lastCrash, firstBegun) << "a crash under " << lastCrash / 1024 << " KB, above "
+                                     << firstBegun / 1024 << " KB, under which it had begun";
   }
   EXPECT_EQ(wholeInARow, 32) << "no limit let it run whole";
   EXPECT_GT(saidOutOfMemory, 0) << "no limit left memory short once it had started";
