@@ -97,13 +97,21 @@ KeyPress Console::ReadKeyPress() {
   return terminal_.ReadKey(screen_);
 }
 
-int Console::GetKey() {
+int Console::GetKey() { return NextCode(true); }
+
+int Console::GetEditorKey() { return NextCode(false); }
+
+int Console::NextCode(bool pastedKeysRefused) {
   if (pendingScanCode_ >= 0) {
     int scanCode = pendingScanCode_;
     pendingScanCode_ = -1;
     return scanCode;
   }
   KeyPress press = ReadKeyPress();
+  while (pastedKeysRefused && press.pasted) {
+    RefuseKey();
+    press = ReadKeyPress();
+  }
   if (press.Extended()) {
     pendingScanCode_ = press.scan;
     return 0;

@@ -1,5 +1,7 @@
 #include "console/scripted_terminal.h"
 
+#include "console/key_decoder.h"
+
 namespace console {
 
 ScriptedTerminal& ScriptedTerminal::Type(std::string_view text) {
@@ -14,6 +16,13 @@ ScriptedTerminal& ScriptedTerminal::Press(int scanCode) {
 
 ScriptedTerminal& ScriptedTerminal::Key(int code) {
   script_.push_back(KeyPress{code, 0});
+  return *this;
+}
+
+ScriptedTerminal& ScriptedTerminal::Paste(std::string_view text) {
+  for (char character : text) {
+    script_.push_back(AsPasted(KeyPress{static_cast<unsigned char>(character), 0}));
+  }
   return *this;
 }
 

@@ -45,6 +45,9 @@ class ScriptedTerminal : public Terminal {
   ScriptedTerminal& Press(int scanCode);
   // Queues one key of this code (1 to 255, or key::Foreign).
   ScriptedTerminal& Key(int code);
+  // Queues every byte of `text` as a key of a paste, as the terminal gives
+  // them: characters as they are, controls as key::Foreign.
+  ScriptedTerminal& Paste(std::string_view text);
 
   const std::vector<ToneRecord>& Tones() const { return tones_; }
   std::size_t KeysRead() const { return keysRead_; }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <string_view>
 
 namespace console {
 
@@ -66,6 +67,14 @@ struct TerminalBytes {
   }
 };
 
+// A mode of the terminal's own that the program sets while it holds the
+// terminal, and resets on every way out beside the attributes: bracketed
+// paste, so that a paste comes marked (Esc [ 200 ~ to Esc [ 201 ~) and the
+// key decoder takes it as typed text that never acts. A terminal without
+// it ignores both, as it does any private mode it lacks.
+constexpr std::string_view ProgramModesOn = "\x1b[?2004h";
+constexpr std::string_view ProgramModesOff = "\x1b[?2004l";
+
 // Holds any terminal's sgr0, op and cnorm many times over; a cut costs looks, never the modes.
 constexpr std::size_t ResetCopyCapacity = 512;
 // Holds a cursor move and a line end three times over; a cut only misplaces the prompt.
@@ -101,15 +110,19 @@ ReplacedActions replacedActions;
 
 TerminalGuard* activeGuard = nullptr;
 
-template <std::size_t Capacity>
-void WriteAll(const TerminalBytes<Capacity>& bytes) {
+void WriteAll(std::string_view bytes) {
   std::size_t written = 0;
-  while (written < bytes.size) {
-    ssize_t count = write(STDOUT_FILENO, bytes.data.data() + written, bytes.size - written);
+  while (written < bytes.size()) {
+    ssize_t count = write(STDOUT_FILENO, bytes.data() + written, bytes.size() - written);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) return;  // the terminal is gone: nothing left to restore
     written += static_cast<std::size_t>(count);
   }
+}
+
+template <std::size_t Capacity>
+void WriteAll(const TerminalBytes<Capacity>& bytes) {
+  WriteAll(std::string_view(bytes.data.data(), bytes.size));
 }
 
 void WriteBelowLastRow() {
@@ -127,6 +140,7 @@ void GiveBackFromHandler() {
   if (!saved.taken) return;
   saved.taken = 0;
   WriteAll(saved.resetCopy);
+  WriteAll(ProgramModesOff);
   WriteBelowLastRow();
   tcsetattr(STDOUT_FILENO, TCSANOW, &saved.shellModes);
 }
@@ -138,6 +152,7 @@ void LeaveNormally() {
   if (!saved.taken) return;
   saved.taken = 0;
   saved.drawingModes.leave();
+  WriteAll(ProgramModesOff);
   WriteBelowLastRow();
 }
 
@@ -288,6 +303,7 @@ void TerminalGuard::Taken(TerminalModes modes, std::string_view resetBytes,
     saved.belowRowCopies[row].Set(belowRow[row]);
   }
   saved.taken = 1;
+  WriteAll(ProgramModesOn);
 }
 
 void TerminalGuard::Shown(int lastUsedRow) { saved.lastUsedRow = lastUsedRow; }
@@ -320,6 +336,7 @@ void TerminalGuard::Suspend() {
   SignalHold hold;
   saved.drawingModes.retake();
   saved.taken = 1;
+  WriteAll(ProgramModesOn);
 }
 
 bool TerminalGuard::Resized() { return TakeNote(notes.resized); }

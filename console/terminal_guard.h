@@ -22,7 +22,9 @@ using BelowRowBytes = std::array<std::string, ScreenRows + 1>;
 
 // Guards the terminal from the moment the program takes it: every way out
 // gives it back as it was, once, with the last screen left in view and the
-// cursor on the line below it.
+// cursor on the line below it. While the program holds it, the terminal
+// brackets pastes (Esc [ ? 2004 h); giving it back, or a suspend, turns
+// that off, and going on after a suspend turns it on again.
 //
 // - A normal end (GiveBack, the destructor, std::exit from anywhere).
 // - Every signal whose default would end the program (Ctrl-C, Ctrl-\,

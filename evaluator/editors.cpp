@@ -58,7 +58,7 @@ void RunEditor(Console& console, EditorKind kind, int column, int row, int limit
   // A text holds no more than its capacity, whatever the caller asks for.
   int remaining = std::min<int>(limit, ShortText::Capacity);
   while (remaining > 0) {
-    int key = console.GetKey();
+    int key = console.GetEditorKey();
     if (unsigned char character = StoredCharacter(kind, key); character != 0) {
       console.MoveCursor(column, row);
       console.WriteCharacter(character);

@@ -156,16 +156,18 @@ struct OneWriteCase {
 
 // What the terminal sends at once decodes as a whole: a byte that is no
 // text (256, to be refused), or an unknown sequence, takes nothing else
-// with it; a mouse report and an 8-bit control sequence give nothing.
+// with it; a mouse report and a control string give nothing.
 const OneWriteCase OneWriteCases[] = {
     {"byte FF in UTF-8", "C.UTF-8", "\xff 36\r", "256 32 51 54 13"},
     {"e acute in UTF-8", "C.UTF-8", "\xc3\xa9 36\r", "130 32 51 54 13"},
     {"e acute in the C locale", "C", "\xc3\xa9 36\r", "256 256 32 51 54 13"},
     {"a mouse report", "C.UTF-8", "\x1b[M 1.5", "53"},
-    {"the 8-bit CSI in UTF-8", "C.UTF-8", "\xc2\x9b" "200~7", "55"},
-    {"the 8-bit CSI in the C locale", "C", "\x9b" "200~7", "55"},
+    {"the 8-bit CSI in UTF-8", "C.UTF-8", "\xc2\x9b" "3~7", "0 83 55"},
+    {"a raw CSI byte in the C locale", "C", "\x9b" "3~7", "256 51 126 55"},
     {"alt x amid digits", "C.UTF-8", "12\x1bx3", "49 50 0 45 51"},
-    {"an unknown sequence amid digits", "C.UTF-8", "4\x1b[1;5A5\x1b[24~6", "52 53 54"},
+    {"keys with ctrl amid digits", "C.UTF-8", "4\x1b[1;5A5\x1b[24;5~6", "52 0 141 53 0 138 54"},
+    {"an unknown sequence amid digits", "C.UTF-8", "4\x1b[99~5", "52 256 53"},
+    {"a colour reply amid digits", "C.UTF-8", "4\x1b]11;rgb:0000/0000/0000\x07" "5", "52 53"},
     {"keys and text", "C.UTF-8", "\x1b[1~a\x1bOF\r", "0 71 97 0 79 13"},
 };
 

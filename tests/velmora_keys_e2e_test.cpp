@@ -102,10 +102,11 @@ TEST_F(VelmoraPastedBytes, ReachTheScreensWholeAndNothingIsLostUnheard) {
   ASSERT_TRUE(CloseEditor(session(), FormulaMenu, "Enter"));
   ASSERT_TRUE(ReturnToMainMenu(session(), FormulaMenu.exit));
 
-  // 7, a click (its bytes " 1." would be text), the 8-bit CSI of a
-  // bracketed paste's start (its "200" would be digits), 8.
+  // 7, a click (its bytes " 1." would be text), a reply to a question for
+  // the terminal's kind in the 8-bit form (its "62" and "1" would be
+  // digits), 8.
   ASSERT_TRUE(OpenVariableEditor(session(), 'a'));
-  session().SendBytes("7\x1b[M 1.\xc2\x9b" "200~8");
+  session().SendBytes("7\x1b[M 1.\xc2\x9b" "?62;1c8");
   ASSERT_TRUE(session().WaitForText("length of A=2"));
   TmuxSession::Rows rows = session().Screen();
   EXPECT_EQ(rows.at(13), "78") << Describe(rows);
