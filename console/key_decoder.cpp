@@ -171,9 +171,13 @@ void KeyDecoder::Feed(std::string_view bytes, KeyTime now, std::vector<KeyPress>
   lastByteTime_ = now;
 }
 
+// A paste's end marker cut short is settled first, then the paste's
+// silence, when both are due.
 void KeyDecoder::Expire(KeyTime now, std::vector<KeyPress>& keys) {
-  std::optional<KeyTime> deadline = Deadline();
-  if (deadline && now >= *deadline) Settle(keys);
+  for (std::optional<KeyTime> deadline = Deadline(); deadline && now >= *deadline;
+       deadline = Deadline()) {
+    Settle(keys);
+  }
 }
 
 std::optional<KeyTime> KeyDecoder::Deadline() const {
