@@ -665,6 +665,9 @@ TEST(KeyDecoder, APasteEndsAtItsMarkerOrAfterASilence) {
        {PastedForeign, Pasted('['), Pasted('2'), Pasted('0'), Pasted('1'), Code(13)}},
       {"an end marker split", {{0, "\x1b[200~a\x1b[2"}, {50, "01~b"}}, Later,
        {Pasted('a'), Code('b')}},
+      {"an end marker cut short, then the paste's silence",
+       {{0, "\x1b[200~\x1b[2"}, {PasteSilenceLimit, "x"}}, Later,
+       {PastedForeign, Pasted('['), Pasted('2'), Code('x')}},
   };
   ExpectTimedKeys(cases);
 }
