@@ -86,6 +86,18 @@ const KeyCase KeyCases[] = {
     {"tab", "Tab", nullptr, "9"},
     {"F1", "F1", nullptr, "0 59"},
     {"F10", "F10", nullptr, "0 68"},
+    {"F11", "F11", nullptr, "0 133"},
+    {"F12", "F12", nullptr, "0 134"},
+    {"shift-tab", "BTab", nullptr, "0 15"},
+    {"shift-F1", "S-F1", nullptr, "0 84"},
+    {"ctrl-up", "C-Up", nullptr, "0 141"},
+    {"ctrl-left", "C-Left", nullptr, "0 115"},
+    {"alt-right", "M-Right", nullptr, "0 157"},
+    {"shift-down", "S-Down", nullptr, "0 80"},
+    {"ctrl-home", "C-Home", nullptr, "0 119"},
+    {"ctrl-delete", "C-DC", nullptr, "0 147"},
+    {"alt-page down", "M-NPage", nullptr, "0 161"},
+    {"ctrl-F5", "C-F5", nullptr, "0 98"},
     {"home", "Home", nullptr, "0 71"},
     {"up", "Up", nullptr, "0 72"},
     {"page up", "PPage", nullptr, "0 73"},
@@ -104,6 +116,8 @@ const KeyCase KeyCases[] = {
     {"alt z", "M-z", nullptr, "0 44"},
     {"alt n", "M-n", nullptr, "0 49"},
     {"alt m", "M-m", nullptr, "0 50"},
+    {"alt 1", "M-1", nullptr, "0 120"},
+    {"alt enter", "M-Enter", nullptr, "0 28"},
 };
 
 TEST_F(TerminalProbe, KeysGiveTheirPcCodes) {
@@ -137,6 +151,9 @@ const SequenceCase SequenceCases[] = {
     {"page down", "\x1b[6~", "0 81"},      {"up", "\x1b[A", "0 72"},
     {"left, keypad mode", "\x1bOD", "0 75"}, {"F1, Linux console", "\x1b[[A", "0 59"},
     {"F1, VT220", "\x1b[11~", "0 59"},     {"F5, Linux console", "\x1b[[E", "0 63"},
+    {"alt-left, urxvt", "\x1b\x1b[D", "0 155"}, {"ctrl-up, rxvt", "\x1bOa", "0 141"},
+    {"enter, CSI u", "\x1b[13u", "13"},      {"esc, CSI u", "\x1b[27u", "27"},
+    {"ctrl-enter, xterm", "\x1b[27;5;13~", "10"}, {"keypad 5", "\x1b[E", "0 76"},
 };
 
 TEST_F(TerminalProbe, SequencesTerminalsCommonlySendGiveTheirKeys) {
@@ -169,7 +186,19 @@ const OneWriteCase OneWriteCases[] = {
     {"an unknown sequence amid digits", "C.UTF-8", "4\x1b[99~5", "52 256 53"},
     {"a colour reply amid digits", "C.UTF-8", "4\x1b]11;rgb:0000/0000/0000\x07" "5", "52 53"},
     {"keys and text", "C.UTF-8", "\x1b[1~a\x1bOF\r", "0 71 97 0 79 13"},
+    {"a mouse report of mode 1005", "C.UTF-8", "\x1b[M \xc2\x80!5", "53"},
+    {"a DCS reply amid digits", "C", "4\x1bP1$r0m\x1b\\5", "52 53"},
+    {"s acute in the C locale, then a letter", "C", "\xc5\x9b" "a", "256 256 97"},
 };
+
+// A paste comes bracketed (the probe asked for that): its characters as
+// typed, its controls refused.
+TEST_F(TerminalProbe, APasteGivesItsCharactersAndRefusesItsControls) {
+  session_->Paste("a\rb\x1b[A");
+  ASSERT_TRUE(session_->WaitUntil(
+      [](const TmuxSession::Rows& rows) { return rows[10] == "97 256 98 256 91 65"; },
+      "the pasted keys on row 11"));
+}
 
 TEST(TerminalProbeOneWrite, AllOfWhatCameAtOnceCountsButWhatIsNoKey) {
   for (const OneWriteCase& c : OneWriteCases) {
