@@ -11,7 +11,10 @@ namespace console {
 // normal end, a stop, and every signal that would end the program, which
 // then ends with status 128 + the signal's number. Ctrl-Z suspends it, and
 // the screen is drawn anew when it goes on. The last screen stays, with the
-// cursor on the line below it.
+// cursor on the line below it. Keys are read with KeyDecoder, in the
+// locale's character set and with the escape delay ESCDELAY asks for (read
+// once, at the start). A terminal that hangs up, while the program waits
+// for a key or sounds a tone, ends it at once with status 129.
 //
 // When standard input or output is no terminal, or the terminal is smaller
 // than 80 by 25, the program exits with status 1 and one line on standard
