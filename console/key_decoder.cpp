@@ -616,13 +616,11 @@ std::optional<KeyPress> KeyDecoder::SequenceKey(std::uint8_t final) {
     case 'O':
       if (noParameters) return std::nullopt;
       return ForeignKey;
-    case 'M':  // mouse reports (rxvt's, and highlight tracking's)
-    case 'm':
+    case 'M':  // mouse reports: rxvt's, and highlight tracking's
     case 'T':
-    case 't':
+    case 't':  // the window's size
     case 'n':  // answers to status questions
-    case 'c':
-    case 'x':
+    case 'x':  // the terminal's parameters
       return std::nullopt;
     default:
       if (std::optional<PcKey> arrow = RxvtArrow(final); arrow && noParameters) {

@@ -142,10 +142,12 @@ class KeyDecoder {
     PasteEndMarker,     // inside a paste, bytes that may be its end marker
   };
   enum class Introducer { ControlSequence, SingleShift };
-  // Parameters kept of a control sequence, each with its sub-parameters
-  // (those after ":"); more are read and not kept.
-  static constexpr std::size_t ParameterCapacity = 4;
-  static constexpr std::size_t SubParameterCapacity = 3;
+  // Parameters kept of a control sequence (xterm's 27 ; modifiers ; code
+  // has the most), each with the first of its sub-parameters (those after
+  // ":", as CSI u's code:shifted and modifiers:event); more are read and
+  // not kept.
+  static constexpr std::size_t ParameterCapacity = 3;
+  static constexpr std::size_t SubParameterCapacity = 2;
   // Of a sequence's bytes, those kept to compare with the terminal's own
   // key sequences; a longer sequence is none of them.
   static constexpr std::size_t SequenceCapacity = 16;

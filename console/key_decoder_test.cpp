@@ -229,6 +229,9 @@ TEST(KeyDecoder, CursorEditingAndFunctionKeysInTheirCommonForms) {
       {"insert", "\x1b[2~", {Scan(82)}},     {"delete", "\x1b[3~", {Scan(83)}},
       {"page up", "\x1b[5~", {Scan(73)}},    {"page down", "\x1b[6~", {Scan(81)}},
       {"keypad 5", "\x1b[E", {Scan(76)}},    {"keypad 5, keypad mode", "\x1bOE", {Scan(76)}},
+      {"keypad 8, keypad mode", "\x1bOx", {Code('8')}},
+      {"keypad =, keypad mode", "\x1bOX", {Code('=')}},
+      {"keypad point, keypad mode", "\x1bOn", {Code('.')}},
       {"keypad 5, Linux", "\x1b[G", {Scan(76)}},
       {"F1", "\x1bOP", {Scan(59)}},          {"F1, VT220", "\x1b[11~", {Scan(59)}},
       {"F1, Linux", "\x1b[[A", {Scan(59)}},  {"F1, CSI form", "\x1b[P", {Scan(59)}},
@@ -304,6 +307,11 @@ TEST(KeyDecoder, ASequenceThatNamesNoPcKeyIsRefused) {
       {"shift-arrow of rxvt with a parameter", "\x1b[2a", {Foreign}},
       {"focus with a parameter", "\x1b[1I", {Foreign}},
       {"the Linux keypad 5 with a parameter", "\x1b[2G", {Foreign}},
+      {"a key after a malformed one", "\x1b[1?5~\x1b[B", {Foreign, Scan(80)}},
+      {"a malformed SS3", "\x1bO?P", {Foreign}},
+      {"more parameters than are kept", "\x1b[1;5;3;4;5;6A", {Scan(141)}},
+      {"a $ first is an intermediate", "\x1b[$y1", {Code('1')}},
+      {"a $ after an intermediate is one too", "\x1b[1 $y2", {Code('2')}},
   };
   ExpectKeys(cases);
 }
@@ -323,6 +331,8 @@ TEST(KeyDecoder, CsiUFormsAreTheKeysTheyNameWithTheirModifiers) {
       {"ctrl-shift-a", "\x1b[97;6u", {Code(1)}},        {"alt-a", "\x1b[97;3u", {Scan(30)}},
       {"alt-shift-a", "\x1b[97;4u", {Scan(30)}},        {"shift-1", "\x1b[49;2u", {Code('!')}},
       {"shift-1 with its shifted key", "\x1b[49:33;2u", {Code('!')}},
+      {"a shifted key beyond Unicode is not taken", "\x1b[97:1114112;2u", {Code('A')}},
+      {"the base layout's key after the shifted one", "\x1b[97:65:97;2u", {Code('A')}},
       {"shift with the shifted key the terminal tells", "\x1b[233:201;2u", {Code(144)}},
       {"shift with a character the layout has not", "\x1b[233;2u", {Foreign}},
       {"ctrl-2", "\x1b[50;5u", {Scan(3)}},              {"ctrl-[", "\x1b[91;5u", {Code(27)}},
@@ -504,6 +514,11 @@ TEST(KeyDecoder, ReportsAndRepliesGiveNothing) {
       {"a status answer", "\x1b[0n2", {Code('2')}},
       {"the keyboard mode's flags", "\x1b[?1u3", {Code('3')}},
       {"a paste's end outside a paste", "\x1b[201~4", {Code('4')}},
+      {"the terminal's parameters", "\x1b[2;1;1;112;112;1;0x5", {Code('5')}},
+      {"the window's size", "\x1b[8;25;80t6", {Code('6')}},
+      {"a highlight tracking report", "\x1b[1;2;3;4;5;6T7", {Code('7')}},
+      {"a private reply with one parameter and an intermediate", "\x1b[?1$y8", {Code('8')}},
+      {"a key after a reply with an intermediate", "\x1b[4;2$y\x1b[A", {Scan(72)}},
   };
   ExpectKeys(cases);
   ExpectTheSameKeysHoweverSplit(cases);
