@@ -2,8 +2,10 @@
 // ncurses in a UTF-8 terminal, the codes keys give, a stop's reason and a
 // redraw.
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <string_view>
 #include <vector>
 
@@ -211,6 +213,29 @@ TEST(TerminalProbeOneWrite, AllOfWhatCameAtOnceCountsButWhatIsNoKey) {
     ASSERT_TRUE(session.WaitUntil(
         [&](const TmuxSession::Rows& rows) { return rows[10] == c.codes; },
         std::string("\"") + c.codes + "\" on row 11"));
+  }
+}
+
+// ESCDELAY, read at the start, is how long an Esc waits for what follows:
+// a key 300 ms after it is Alt and that key under ESCDELAY=1000, and a key
+// of its own under the default of 100 ms.
+TEST(TerminalProbeEscapeDelay, ComesFromTheEnvironment) {
+  struct DelayCase {
+    const char* setting;
+    const char* codes;
+  };
+  const DelayCase cases[] = {{"ESCDELAY=1000", "0 45"}, {"ESCDELAY=", "27 120"}};
+  for (const DelayCase& c : cases) {
+    SCOPED_TRACE(c.setting);
+    TemporaryDirectory directory;
+    TmuxSession session({"env", c.setting, testing_support::ProgramPath("terminal_probe")},
+                        directory.path());
+    ASSERT_TRUE(session.WaitForText("keys: 0"));
+    session.SendBytes("\x1b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    session.Type("x");
+    ASSERT_TRUE(session.WaitUntil([&](const TmuxSession::Rows& rows) { return rows[10] == c.codes; },
+                                  std::string("\"") + c.codes + "\" on row 11"));
   }
 }
 
