@@ -112,6 +112,7 @@ int Console::NextCode(bool pastedKeysRefused) {
     RefuseKey();
     press = ReadKeyPress();
   }
+  lastKeyPasted_ = press.pasted;
   if (press.Extended()) {
     pendingScanCode_ = press.scan;
     return 0;

@@ -154,6 +154,8 @@ class Console {
   // The same for a line editor, which takes pasted characters as typed
   // ones (a control inside a paste comes as key::Foreign, to be refused).
   int GetEditorKey();
+  // Whether the key of the last code read came from a paste.
+  bool LastKeyPasted() const { return lastKeyPasted_; }
 
   // Reads a line typed with echo: Backspace removes the last character, Esc
   // all of them, keys without a character are ignored, Enter echoes a line
@@ -214,6 +216,7 @@ class Console {
   TextMode mode_ = TextMode::Stop;
   int latchedCode_ = 0;
   int pendingScanCode_ = -1;  // the second code of a two-code key
+  bool lastKeyPasted_ = false;
   ShortText typedLine_;       // the last typed line, without its line end
   std::size_t typedPosition_ = 0;
   bool typedLineOpen_ = false;  // its line end is not read yet
