@@ -365,12 +365,12 @@ std::vector<KeyPress> DecodedAt(const KeyDecoder& decoder, KeyTime at, std::stri
 }
 
 // Bytes that may stand inside a control string: none of those that end or
-// cancel one.
-std::string StringBody(std::string_view bytes) {
+// cancel one (BEL ends only an OSC).
+std::string StringBody(std::string_view bytes, bool osc) {
   std::string body;
   for (char byte : bytes) {
     auto value = static_cast<std::uint8_t>(byte);
-    if (value == EscapeByte || value == Bell || value == Cancel || value == Substitute ||
+    if (value == EscapeByte || (osc && value == Bell) || value == Cancel || value == Substitute ||
         value == 0x9C) {
       continue;
     }
@@ -381,9 +381,9 @@ std::string StringBody(std::string_view bytes) {
 
 // A control string of `bytes`: its kind and terminator chosen by `choice`.
 std::string ControlString(std::uint8_t choice, std::string_view bytes, bool utf8) {
-  std::string body = StringBody(bytes);
   constexpr std::string_view introducers = "]]P_^X";
   char introducer = introducers[choice % introducers.size()];
+  std::string body = StringBody(bytes, introducer == ']');
   if (utf8 && (choice & 0x40) != 0) {
     // The 8-bit forms, as UTF-8 characters: U+009D and the like, U+009C.
     std::string made = "\xc2";
