@@ -146,7 +146,7 @@ class FreePrintables {
     KeyTime last = 0;
     for (const Read& read : reads) {
       if (read.at >= Later(last, delay_)) {
-        if (held_ == Held::PasteEnd) held_ = Held::Paste;
+        if (held_ == Held::InPasteEnd) held_ = Held::Paste;
         if (held_ != Held::Paste) held_ = Held::Nothing;
         afterLead_ = false;
       }
@@ -161,7 +161,7 @@ class FreePrintables {
 
  private:
   enum class Held { Nothing, Escape, Sequence, LinuxKey, Report, String, StringEscape, Paste,
-                    PasteEnd };
+                    InPasteEnd };
 
   void Take(std::uint8_t byte) {
     bool lead = afterLead_;
@@ -257,13 +257,13 @@ class FreePrintables {
         return;
       case Held::Paste:
         if (byte == EscapeByte) {
-          held_ = Held::PasteEnd;
+          held_ = Held::InPasteEnd;
           length_ = 1;
         } else if (byte >= 0x20 && byte <= 0x7E) {
           printables_.push_back(byte);
         }
         return;
-      case Held::PasteEnd:
+      case Held::InPasteEnd:
         if (byte == static_cast<std::uint8_t>(PasteEnd[length_])) {
           if (++length_ == PasteEnd.size()) held_ = Held::Nothing;
           return;
