@@ -312,6 +312,7 @@ TEST(KeyDecoder, ASequenceThatNamesNoPcKeyIsRefused) {
       {"more parameters than are kept", "\x1b[1;5;3;4;5;6A", {Scan(141)}},
       {"a $ first is an intermediate", "\x1b[$y1", {Code('1')}},
       {"a $ after an intermediate is one too", "\x1b[1 $y2", {Code('2')}},
+      {"a $ after a sub-parameter is an intermediate", "\x1b[1:2$y3", {Code('3')}},
   };
   ExpectKeys(cases);
 }
@@ -436,6 +437,7 @@ TEST(KeyDecoder, ControlStringsGiveNothingWhetherWholeSplitOrCancelled) {
       {"an OSC cancelled by CAN", "\x1b]0;title\x18" "ab", {Code('a'), Code('b')}},
       {"a DCS cancelled by SUB", "\x1bPq#0\x1a" "c", {Code('c')}},
       {"a string cancelled after its Esc", "\x1b]0;t\x1b\x18" "d", {Code('d')}},
+      {"a string cancelled by SUB after its Esc", "\x1bPq\x1b\x1a" "e", {Code('e')}},
       {"an escape sequence ends a string", "\x1b]0;t\x1b[A", {Scan(72)}},
       {"Esc Esc inside a string", "\x1b]0;t\x1b\x1b[B", {Scan(160)}},
       {"strings back to back", "\x1b]0;a\x07\x1bPb\x1b\\\x1b_c\x1b\\" "1", {Code('1')}},

@@ -98,14 +98,15 @@ std::optional<TypingKey> TypingKeyOf(char32_t character) {
   return std::nullopt;
 }
 
-// The key whose Ctrl code a control character is.
-std::optional<TypingKey> CtrlKeyOf(char32_t control) {
-  if (control >= 1 && control <= 26) return TypingKeyOf(U'a' + control - 1);
-  if (control == 0) return TypingKeyOf(U'2');
+// The key whose Ctrl code a control character is: every code below 32 is
+// some key's, NUL Ctrl+2's.
+TypingKey CtrlKeyOf(char32_t control) {
+  if (control >= 1 && control <= 26) return *TypingKeyOf(U'a' + control - 1);
+  const TypingKey* found = &SymbolKeys[1];  // 2
   for (const TypingKey& key : SymbolKeys) {
-    if (key.ctrl == Code(static_cast<int>(control))) return key;
+    if (key.ctrl == Code(static_cast<int>(control))) found = &key;
   }
-  return std::nullopt;
+  return *found;
 }
 
 // The keys a terminal sends a control character for, whose codes are their own.
