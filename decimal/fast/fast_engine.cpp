@@ -5,6 +5,7 @@
 
 #include "decimal/fast/word_cores.h"
 #include "decimal/fast/word_text.h"
+#include "decimal/text_model.h"
 
 namespace decarith {
 namespace {
@@ -141,11 +142,31 @@ ShortText FastEngine::Factorial(unsigned n) {
 }
 
 ShortText FastEngine::RootDigits(std::string_view pairs) {
+  // The pairs from the first that is not zero (the leading zero pairs give
+  // the root's leading zeros), with zero pairs appended until they fill an
+  // even number of words, the top one with WordDigits - 1 digits or more, as
+  // the root core takes them: each pair appended gives the root a zero digit
+  // at the end, dropped again below.
+  const std::size_t significant = pairs.size() - pairs.find_first_not_of('0');
+  const std::size_t rootWords = (significant + 2 * WordDigits - 1) / (2 * WordDigits);
+  const std::size_t padded = 2 * WordDigits * rootWords - significant % 2;
+  char digits[ShortText::Capacity + 2 * WordDigits];
+  std::copy(pairs.end() - significant, pairs.end(), digits);
+  std::fill(digits + significant, digits + padded, '0');
   Word number[TextWords];
-  const std::size_t size = TextToWords(pairs, number);
-  Word root[TextWords];
-  SquareRootWords(root, number, size);
-  return LowDigits(root, (size + 1) / 2, (pairs.size() + 1) / 2);
+  TextToWords(std::string_view(digits, padded), number);
+  Word root[TextWords / 2];
+  SquareRootWords(root, number, rootWords);
+
+  // One digit per pair: leading zeros, then the root without the digits the
+  // appended pairs gave it.
+  const std::size_t count = (pairs.size() + 1) / 2;
+  const std::size_t kept = (significant + 1) / 2;
+  char all[TextWords / 2 * WordDigits];
+  WordsToDigits(root, rootWords, rootWords * WordDigits, all);
+  ShortText text(Zeros(count - kept));
+  text.append(std::string_view(all, kept));
+  return text;
 }
 
 }  // namespace decarith

@@ -167,19 +167,6 @@ constexpr WordPair SquareRemainderWide(Word high, Word low, Word root) {
   return SplitWide(DoubleWord{high} * WordBase + low - DoubleWord{root} * root);
 }
 
-// The largest factor c with c^2 * (top * WordBase + next + 1) at most
-// WordBase^2: scaling a number led by the words top and next by c^2 keeps it
-// within its words and, for top below WordBase / 4, brings its top word to at
-// least WordBase / 4.
-inline Word SquareRootScale(Word top, Word next) {
-  const DoubleWord limit =
-      DoubleWord{WordBase} * WordBase / (DoubleWord{top} * WordBase + next + 1);
-  auto scale = static_cast<Word>(std::sqrt(static_cast<double>(limit)));
-  while (scale > 1 && DoubleWord{scale} * scale > limit) --scale;
-  while (DoubleWord{scale + 1} * (scale + 1) <= limit) ++scale;
-  return scale;
-}
-
 // A column of a long multiplication: a sum of word products. 128 bits hold
 // ColumnLimit of them with room to spare, more than any column of two
 // operands of WorkWords words has.

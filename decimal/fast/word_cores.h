@@ -48,6 +48,12 @@ std::size_t ShiftByDigits(Word* number, std::size_t size, std::size_t places);
 // returns the remainder. divisor is not 0.
 Word DivideBySmall(Word* quotient, const Word* number, std::size_t size, Word divisor);
 
+// u[0 .. size] -= factor * v[0 .. size - 1], for a factor below WordBase and
+// a product at most WordBase^(size + 1) above u; returns the borrow out of
+// u[size], 1 when the product was larger (u then holds the difference plus
+// WordBase^(size + 1)).
+Word MultiplySubtract(Word* u, const Word* v, std::size_t size, Word factor);
+
 // A divisor that is not 0, made ready once for any number of divisions:
 // step D1 of Knuth's long division for a divisor of two words or more (the
 // scale that brings its top word to at least WordBase / 2), the reciprocal
@@ -86,8 +92,18 @@ class Divisor {
 void DivideWords(Word* quotient, Word* remainder, const Word* number, std::size_t numberSize,
                  const Word* divisor, std::size_t divisorSize);
 
-// root = floor(sqrt(number)), root of (size + 1) / 2 words.
-void SquareRootWords(Word* root, const Word* number, std::size_t size);
+// The least top word SquareRootWords takes: one of WordDigits - 1 digits,
+// which any number can be given by appending pairs of zero digits (the
+// root then gains one zero digit for each, to be dropped again). It makes
+// the root's top word at least WordBase / 10, close enough to the base for
+// the estimates of the root's words to be good.
+inline constexpr Word RootLeadingWord = WordBase / 100;
+
+// root (n words, n from 1 to TextWords / 2) = floor(sqrt(number)) for a
+// number of 2n words whose top word is at least RootLeadingWord; number's
+// lowest n + 1 words are left holding number - root^2, at most 2 * root, and
+// the words above them 0.
+void SquareRootWords(Word* root, Word* number, std::size_t n);
 
 // product = n!, for n from 0 to FacLimit (at most TextWords words); returns its
 // length in words.

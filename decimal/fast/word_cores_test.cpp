@@ -1,6 +1,8 @@
 // The word cores on their own, where their contracts reach further than
 // the operations take them today: divisions whose shapes the engine's own
-// calls never give, and the two-by-one division's rare correction. The
+// calls never give, the two-by-one division's rare correction, and square
+// roots at the bounds of their words and where a root word's estimate is
+// too large. The
 // operations over the cores are checked against the reference engine and
 // GMP in decimal/check/.
 
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -95,6 +98,127 @@ TEST(WordDivisor, GivesTheQuotientAndRemainderOfTwoWordsByOne) {
     const WordDivisor::Result result = WordDivisor(c.divisor).Divide(c.value);
     EXPECT_EQ(result.quotient, static_cast<Word>(c.value / c.divisor));
     EXPECT_EQ(result.remainder, static_cast<Word>(c.value % c.divisor));
+  }
+}
+
+// root^2 <= number < (root + 1)^2, and the rest left in the number's words is
+// number - root^2.
+void ExpectFloorRoot(const Words& number, const Words& root, const Words& rest) {
+  const std::size_t n = root.size();
+  Words square(2 * n, 0);
+  MultiplyWords(square.data(), root.data(), n, root.data(), n);
+  Words back = square;
+  Words restWide(2 * n, 0);
+  std::copy(rest.begin(), rest.end(), restWide.begin());
+  EXPECT_EQ(AddWords(back.data(), back.data(), restWide.data(), 2 * n), 0u);
+  EXPECT_EQ(back, number) << "root^2 + rest";
+  // rest <= 2 * root, so that (root + 1)^2 = root^2 + 2 * root + 1 is above.
+  Words twice(n + 1, 0);
+  twice[n] = AddWords(twice.data(), root.data(), root.data(), n);
+  EXPECT_LE(CompareWords(rest.data(), twice.data(), n + 1), 0) << "rest above twice the root";
+}
+
+// The root of a number of 2n words, checked as ExpectFloorRoot does; the
+// number's words above its rest must be left 0.
+Words RootOf(const Words& number) {
+  const std::size_t n = number.size() / 2;
+  Words work = number;
+  Words root(n, ~Word{0});
+  SquareRootWords(root.data(), work.data(), n);
+  const Words rest(work.begin(), work.begin() + static_cast<std::ptrdiff_t>(n + 1));
+  ExpectFloorRoot(number, root, rest);
+  EXPECT_EQ(SignificantWords(work.data() + n + 1, n - 1), 0u) << "words above the rest";
+  return root;
+}
+
+struct RootCase {
+  const char* id;
+  Words number;  // lowest word first
+  Words root;
+};
+
+TEST(SquareRootWords, GivesTheFloorRootAndItsRest) {
+  constexpr Word Top = WordBase - 1;
+  const RootCase cases[] = {
+      // One word: the least top word, and the largest number.
+      {"one-word-least", {0, RootLeadingWord}, {WordBase / 10}},
+      {"one-word-largest", {Top, Top}, {Top}},
+      // Every word full: each estimate past the base is held to its top.
+      {"all-full", Words(16, Top), Words(8, Top)},
+      // The least number of sixteen words, a perfect square.
+      {"sixteen-words-least", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, RootLeadingWord},
+       {0, 0, 0, 0, 0, 0, 0, WordBase / 10}},
+      // The first estimate five and four too large, then one too large after the
+      // root's second word.
+      {"first-word-adds-back-five",
+       {9725630740907669, 1108097963362937, 6789837242488866, 103108162085964},
+       {}},
+      {"first-word-adds-back-four",
+       {4098927372902352, 2931096557329769, 677833356719052, 330477681390091, 7153315718365737,
+        177737233523762},
+       {}},
+      {"third-word-adds-back",
+       {1470282460517240, 8701645441055458, 7906058524832228, 2878872416481105, 9201204160786396,
+        9231831962633487},
+       {}},
+  };
+  for (const RootCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    const Words root = RootOf(c.number);
+    if (!c.root.empty()) {
+      EXPECT_EQ(root, c.root);
+    }
+  }
+}
+
+// root^2 and root^2 + 2 * root, the least and the largest numbers of which
+// root is the floor root.
+std::vector<Words> NumbersOfRoot(const Words& root) {
+  const std::size_t n = root.size();
+  Words square(2 * n, 0);
+  MultiplyWords(square.data(), root.data(), n, root.data(), n);
+  Words twice(2 * n, 0);
+  twice[n] = AddWords(twice.data(), root.data(), root.data(), n);
+  Words largest = square;
+  AddWords(largest.data(), largest.data(), twice.data(), 2 * n);
+  return {square, largest};
+}
+
+TEST(SquareRootWords, GivesTheRootOfItsSquareAndOfTheLargestNumberBelowTheNextSquare) {
+  const struct {
+    const char* id;
+    Words root;
+  } cases[] = {
+      {"one-word", {WordBase / 10 + 3}},
+      // Words of half the base: twice each is the base, carried a word up.
+      {"half-words", {WordBase / 2, WordBase / 2, WordBase / 2}},
+      {"limb-boundaries", {99999999, 1, WordBase - 1, WordBase / 10}},
+      {"eight-words", {1, 2, 3, 4, 5, 6, 7, WordBase - 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    for (const Words& number : NumbersOfRoot(c.root)) EXPECT_EQ(RootOf(number), c.root);
+  }
+}
+
+// The same, and numbers near them, for roots of every length from a fixed
+// seed (the differential and soak runs draw roots afresh through the engine).
+TEST(SquareRootWords, GivesTheFloorRootOfSeededNumbers) {
+  std::mt19937_64 random(28);
+  std::uniform_int_distribution<Word> anyWord(0, WordBase - 1);
+  std::uniform_int_distribution<Word> topWord(WordBase / 10, WordBase - 1);
+  for (int round = 0; round < 1000; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::size_t n = 1 + static_cast<std::size_t>(round) % (TextWords / 2);
+    Words root(n);
+    for (Word& word : root) word = anyWord(random);
+    root[n - 1] = topWord(random);
+    for (Words number : NumbersOfRoot(root)) {
+      EXPECT_EQ(RootOf(number), root);
+      // Near it: the lower half's words replaced.
+      for (std::size_t i = 0; i + 1 < n; ++i) number[i] = anyWord(random);
+      RootOf(number);
+    }
   }
 }
 

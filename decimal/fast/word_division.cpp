@@ -8,11 +8,7 @@
 #include "decimal/fast/word_cores.h"
 
 namespace decarith {
-namespace {
 
-// u[0 .. size] -= factor * v[0 .. size - 1]; returns the borrow out of
-// u[size], 1 when factor * v was larger (u then holds the difference plus
-// WordBase^(size + 1)).
 Word MultiplySubtract(Word* u, const Word* v, std::size_t size, Word factor) {
   using Signed = std::int64_t;
   constexpr Signed Base = static_cast<Signed>(WordBase);
@@ -29,14 +25,13 @@ Word MultiplySubtract(Word* u, const Word* v, std::size_t size, Word factor) {
     u[index] = static_cast<Word>(rest + owed * Base);
     high = product.high;
   }
-  // The estimate is at most one too large, so the top owes at most one.
+  // The product is at most WordBase^(size + 1) above u, so the top owes at
+  // most one.
   Signed rest = static_cast<Signed>(u[size]) - static_cast<Signed>(high) - owed;
   owed = static_cast<Signed>(rest < 0);
   u[size] = static_cast<Word>(rest + owed * Base);
   return static_cast<Word>(owed);
 }
-
-}  // namespace
 
 Divisor::Divisor(const Word* divisor, std::size_t size)
     : size_(SignificantWords(divisor, size)),
