@@ -9,6 +9,7 @@
 // (digit_chunks.h), and few words keep the quadratic cores short: a 255-digit
 // number has sixteen.
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cmath>
@@ -106,6 +107,61 @@ class WordDivisor {
 };
 
 inline constexpr WordDivisor BaseDivisor(WordBase);
+
+// Divisors below this take short division through SmallWordDivisor: a
+// step's remainder then times WordBase mod the divisor, plus a word, stays
+// below 2^55, which a single-word reciprocal divides exactly.
+inline constexpr Word SmallDivisorLimit = 100'000'000;
+
+// Short division by a divisor below SmallDivisorLimit a word at a time:
+// each step's (remainder * WordBase + word) is split as remainder *
+// (WordBase / divisor) plus (remainder * (WordBase % divisor) + word) /
+// divisor, the latter below 2^55 and divided by one multiplication by a
+// reciprocal (Granlund and Montgomery's division by invariant integers).
+// Fewer operations and a shorter chain from step to step than the two-by-one
+// division by a divisor of any size.
+class SmallWordDivisor {
+ public:
+  explicit constexpr SmallWordDivisor(Word divisor)
+      : divisor_(divisor),
+        bits_(std::bit_width(divisor - 1)),
+        // For dividends below 2^Bits: 2^(Bits + bits) over the divisor,
+        // rounded up, exact for any such dividend once the product is
+        // shifted right by Bits + bits, and at most 2^(Bits + 1), a word.
+        // Bits is at least 55, more for the divisors of few bits, so that
+        // the shift takes the product's high word. (The steps' dividends,
+        // below 2 * WordBase, leave the bound a bit to spare: a bit less
+        // would divide them exactly too.)
+        shift_(std::max(DividendBits, 64 - bits_) + bits_ - 64),
+        reciprocal_(static_cast<Word>(((DoubleWord{1} << (shift_ + 64)) - 1) / divisor + 1)),
+        baseQuotient_(WordBase / divisor),
+        baseRemainder_(WordBase % divisor) {
+    assert(divisor >= 2 && divisor < SmallDivisorLimit);
+  }
+
+  constexpr Word divisor() const { return divisor_; }
+
+  // (remainder * WordBase + word) / divisor and its remainder, for a
+  // remainder below the divisor.
+  constexpr WordDivisor::Result DivideStep(Word remainder, Word word) const {
+    assert(remainder < divisor_ && word < WordBase);
+    const Word rest = remainder * baseRemainder_ + word;  // below 2^DividendBits
+    const Word part = static_cast<Word>(DoubleWord{rest} * reciprocal_ >> 64) >> shift_;
+    return {remainder * baseQuotient_ + part, rest - part * divisor_};
+  }
+
+ private:
+  static constexpr int DividendBits = 55;
+  static_assert((SmallDivisorLimit - 1) * (SmallDivisorLimit - 1) + WordBase <=
+                Word{1} << DividendBits);
+
+  Word divisor_;
+  int bits_;   // of divisor - 1: the divisor is at most 2^bits
+  int shift_;  // of the product's high word
+  Word reciprocal_;
+  Word baseQuotient_;   // WordBase / divisor
+  Word baseRemainder_;  // WordBase % divisor
+};
 
 // high * WordBase + low.
 struct WordPair {

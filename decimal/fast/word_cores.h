@@ -58,8 +58,9 @@ Word MultiplySubtract(Word* u, const Word* v, std::size_t size, Word factor);
 // step D1 of Knuth's long division for a divisor of two words or more (the
 // scale that brings its top word to at least WordBase / 2), the reciprocal
 // of its top word, or that of a divisor of one word, which takes short
-// division. A division run in pieces, dividend words brought down into a
-// remainder that stays scaled, so prepares nothing twice.
+// division (by SmallWordDivisor below SmallDivisorLimit). A division run in
+// pieces, dividend words brought down into a remainder that stays scaled,
+// so prepares nothing twice.
 class Divisor {
  public:
   Divisor(const Word* divisor, std::size_t size);
@@ -83,7 +84,13 @@ class Divisor {
   Word words_[TextWords];  // times the scale
   std::size_t size_;
   Word scale_;
-  WordDivisor top_;  // of the top scaled word
+  bool small_;  // one word from 2 to below SmallDivisorLimit
+  // Of the top scaled word, or of the divisor when small_; the other is 1.
+  WordDivisor top_ = One;
+  SmallWordDivisor smallTop_ = Two;
+
+  static constexpr WordDivisor One{1};
+  static constexpr SmallWordDivisor Two{2};
 };
 
 // quotient (numberSize words) and remainder (divisorSize words) of number by

@@ -1,6 +1,7 @@
 // The word cores on their own, where their contracts reach further than
 // the operations take them today: divisions whose shapes the engine's own
-// calls never give, the two-by-one division's rare correction, and square
+// calls never give, the two-by-one division's rare correction, the small
+// divisors' steps at the bounds of their reciprocals, and square
 // roots at the bounds of their words and where a root word's estimate is
 // too large. The
 // operations over the cores are checked against the reference engine and
@@ -67,6 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                      {WordBase - 1, WordBase - 1}},
         // One significant word: short division, the remainder in the lowest.
         DivisionCase{"one-word", {1, 2, 3}, {7}},
+        // Either side of the bound of small divisors, which divide otherwise.
+        DivisionCase{"one-word-small", {WordBase - 1, WordBase - 1, 12}, {SmallDivisorLimit - 1}},
+        DivisionCase{"one-word-not-small", {WordBase - 1, WordBase - 1, 12}, {SmallDivisorLimit}},
         DivisionCase{"one-significant-word", {WordBase - 1, 2, 3}, {7, 0}},
         // The scaled long division the square root takes.
         DivisionCase{"scaled", {9, 8, 7, 6}, {5, 1}}),
@@ -98,6 +102,28 @@ TEST(WordDivisor, GivesTheQuotientAndRemainderOfTwoWordsByOne) {
     const WordDivisor::Result result = WordDivisor(c.divisor).Divide(c.value);
     EXPECT_EQ(result.quotient, static_cast<Word>(c.value / c.divisor));
     EXPECT_EQ(result.remainder, static_cast<Word>(c.value % c.divisor));
+  }
+}
+
+// A small divisor's step gives what a division instruction would, for the
+// divisors at each bound of the reciprocal's shift (2, powers of two and the
+// numbers beside them, the largest), one that leaves WordBase mod itself
+// largest (a factor of WordBase + 1), and the largest remainders and words.
+TEST(SmallWordDivisor, GivesTheQuotientAndRemainderOfAStep) {
+  const Word divisors[] = {2,       3,       7,        255,     256,      257,     1024,
+                           1025,    1 << 20, 9999999,  1 << 26, 98428513, SmallDivisorLimit - 1};
+  for (Word divisor : divisors) {
+    const SmallWordDivisor by(divisor);
+    for (Word remainder : {Word{0}, Word{1}, divisor / 2, divisor - 1}) {
+      for (Word word : {Word{0}, Word{1}, WordBase / 2, WordBase - 1}) {
+        SCOPED_TRACE(std::to_string(divisor) + " " + std::to_string(remainder) + " " +
+                     std::to_string(word));
+        const DoubleWord value = DoubleWord{remainder} * WordBase + word;
+        const WordDivisor::Result step = by.DivideStep(remainder, word);
+        EXPECT_EQ(step.quotient, static_cast<Word>(value / divisor));
+        EXPECT_EQ(step.remainder, static_cast<Word>(value % divisor));
+      }
+    }
   }
 }
 

@@ -36,7 +36,14 @@ Word MultiplySubtract(Word* u, const Word* v, std::size_t size, Word factor) {
 Divisor::Divisor(const Word* divisor, std::size_t size)
     : size_(SignificantWords(divisor, size)),
       scale_(size_ >= 2 ? WordBase / (divisor[size_ - 1] + 1) : 1),
-      top_(ScaledTop(divisor)) {}
+      small_(size_ == 1 && divisor[0] >= 2 && divisor[0] < SmallDivisorLimit) {
+  // Only the reciprocal the divisions use is worked out.
+  if (small_) {
+    smallTop_ = SmallWordDivisor(divisor[0]);
+  } else {
+    top_ = WordDivisor(ScaledTop(divisor));
+  }
+}
 
 Word Divisor::ScaledTop(const Word* divisor) {
   assert(size_ > 0 && size_ <= TextWords);
@@ -54,6 +61,18 @@ Word Divisor::ScaledTop(const Word* divisor) {
 void Divisor::Divide(Word* quotient, Word* u, std::size_t size) const {
   const std::size_t n = size_;
   assert(size >= n);
+  if (small_) {
+    // A small divisor: short division, a word at a time, as below.
+    const SmallWordDivisor by = smallTop_;
+    Word remainder = u[size - 1];
+    for (std::size_t index = size - 1; index-- > 0;) {
+      WordDivisor::Result step = by.DivideStep(remainder, u[index]);
+      quotient[index] = step.quotient;
+      remainder = step.remainder;
+    }
+    u[0] = remainder;
+    return;
+  }
   if (n == 1) {
     // A one-word divisor: short division, a word at a time. (The top word
     // is below the divisor: its quotient word is 0.)
