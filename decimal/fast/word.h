@@ -10,6 +10,7 @@
 // number has sixteen.
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cmath>
@@ -31,12 +32,20 @@ inline constexpr Word WordBase = 10'000'000'000'000'000;
 inline constexpr std::size_t TextWords = (ShortText::Capacity + WordDigits - 1) / WordDigits;
 inline constexpr std::size_t WorkWords = 2 * TextWords;
 
-// 10^exponent for an exponent below WordDigits.
+// 10^exponent for an exponent below WordDigits, from a table: the shifts of
+// the division's steps take one each.
+inline constexpr auto PowersOfTen = [] {
+  std::array<Word, WordDigits> powers{};
+  Word power = 1;
+  for (Word& entry : powers) {
+    entry = power;
+    power *= 10;
+  }
+  return powers;
+}();
 constexpr Word PowerOfTenWord(std::size_t exponent) {
   assert(exponent < WordDigits);
-  Word power = 1;
-  while (exponent-- > 0) power *= 10;
-  return power;
+  return PowersOfTen[exponent];
 }
 
 // Division by a fixed divisor through its reciprocal, worked out once

@@ -53,7 +53,8 @@ Word ReadFullWord(const char* digits) {
 }
 
 // A word as its sixteen digits, leading zeros included.
-void WriteWord(Word word, char* out) {
+// Inlined into the loops, which then keep its constants in registers.
+[[gnu::always_inline]] inline void WriteWord(Word word, char* out) {
   const auto high = static_cast<std::uint32_t>(word / ChunkBase);
   const auto low = static_cast<std::uint32_t>(word % ChunkBase);
 #if defined(__SSE2__)
