@@ -33,17 +33,38 @@ function(velmora_settings target)
   endif()
 endfunction()
 
+# The include folder the libraries give whoever links them: links to the
+# parts' folders (text/, decimal/, console/, ...) in the build folder, so
+# that "decimal/decarith.h" is found as in the project, but not the whole
+# source root with its tests, scripts and packaging. The project's own
+# targets find the headers in the source root itself, before this folder,
+# so that the names their binaries hold do not depend on the build folder.
+set(VELMORA_INCLUDE_DIR ${PROJECT_BINARY_DIR}/include)
+
+# velmora_include_part(): the link in VELMORA_INCLUDE_DIR to the part's
+# folder the calling CMakeLists.txt is in (decimal/ for decimal/fast/).
+function(velmora_include_part)
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" part "${folder}")
+  if(NOT IS_SYMLINK ${VELMORA_INCLUDE_DIR}/${part})
+    file(MAKE_DIRECTORY ${VELMORA_INCLUDE_DIR})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${part} ${VELMORA_INCLUDE_DIR}/${part} SYMBOLIC)
+  endif()
+endfunction()
+
 # velmora_library(<target> ALIAS <part>::<name> [INTERFACE] <sources>...):
 # one library of the project with its alias, include directory and settings.
 function(velmora_library target)
   cmake_parse_arguments(ARG "INTERFACE" "ALIAS" "" ${ARGN})
+  velmora_include_part()
   if(ARG_INTERFACE)
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_include_directories(${target} INTERFACE ${VELMORA_INCLUDE_DIR})
     target_compile_features(${target} INTERFACE cxx_std_20)
   else()
     add_library(${target} STATIC ${ARG_UNPARSED_ARGUMENTS})
-    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}
+                                         INTERFACE ${VELMORA_INCLUDE_DIR})
     velmora_settings(${target})
   endif()
   add_library(${ARG_ALIAS} ALIAS ${target})
@@ -52,6 +73,7 @@ endfunction()
 # velmora_program(<target> <sources>...): a program of the project.
 function(velmora_program target)
   add_executable(${target} ${ARGN})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   velmora_settings(${target})
 endfunction()
 
@@ -87,6 +109,7 @@ function(velmora_fuzzer name)
     message(FATAL_ERROR "velmora_fuzzer(${name}): no seed corpus folder ${corpus}")
   endif()
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   velmora_settings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
   if(VELMORA_COVERAGE)
@@ -94,7 +117,7 @@ function(velmora_fuzzer name)
   else()
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   endif()
-  add_dependencies(fuzzers ${name})
+  add_dependencies(velmora_fuzzers ${name})
   set_property(GLOBAL APPEND PROPERTY VELMORA_FUZZERS "${name}\t$<TARGET_FILE:${name}>\t${corpus}")
 endfunction()
 

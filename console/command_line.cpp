@@ -261,6 +261,7 @@ std::span<const char* const> ArgumentsOf(int argc, const char* const* argv) {
 }
 
 int PrintAnswer(const CommandLineAnswer& answer, const ProgramAbout& about) {
+  EndQuietlyWhenReaderGoes();
   std::fputs(answer.standardError.c_str(), stderr);
   std::fputs(answer.standardOutput.c_str(), stdout);
   // Help sent to a full disk or a closed pipe must not end as a success.

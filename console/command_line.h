@@ -74,7 +74,8 @@ std::span<const char* const> ArgumentsOf(int argc, const char* const* argv);
 
 // Prints an answer that ends the program (help, the version, a refusal)
 // and gives its exit status: 1, with a line on standard error, when its
-// output cannot be written. main reads and answers its command line first,
+// output cannot be written; a reader gone ends the program quietly
+// (EndQuietlyWhenReaderGoes). main reads and answers its command line first,
 // so that nothing here touches the terminal.
 int PrintAnswer(const CommandLineAnswer& answer, const ProgramAbout& about);
 

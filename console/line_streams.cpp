@@ -9,6 +9,8 @@
 #include <clocale>
 #include <csignal>
 #include <cstring>
+#include <cwchar>
+#include <cwctype>
 
 #include "console/cp437.h"
 
@@ -29,8 +31,10 @@ void AwaitReady(int descriptor, short event) {
 
 }  // namespace
 
+void UseLocaleCharacterType() { std::setlocale(LC_CTYPE, ""); }
+
 bool LocaleIsUtf8() {
-  std::setlocale(LC_CTYPE, "");
+  UseLocaleCharacterType();
   return std::string_view(nl_langinfo(CODESET)) == "UTF-8";
 }
 
@@ -124,9 +128,15 @@ bool LineInput::Next(InputLine& line, LineOutput& output) {
   return true;
 }
 
+void EndQuietlyWhenReaderGoes() {
+  // Set, not inherited: a parent that ignores SIGPIPE for its own writes
+  // passes that on, and the answers' reader going is no failure of the run.
+  std::signal(SIGPIPE, SIG_DFL);
+}
+
 RunOutput::RunOutput(const StandardStreams& streams)
     : streams_(streams), answers_(streams.output, streams.utf8) {
-  std::signal(SIGPIPE, SIG_IGN);
+  EndQuietlyWhenReaderGoes();
 }
 
 void RunOutput::Fail(std::string_view message) {
@@ -146,20 +156,39 @@ int RunOutput::Finish() {
 
 namespace {
 
-// Hands `put` each character of `text` as a message line shows it: a
-// control character as \xNN.
+// Hands `put` each character of `text` as a message line shows it: one the
+// terminal can show as itself, and each byte of anything else as \xNN: a
+// control character (C0, DEL, and in UTF-8 C1 and the line separators), a
+// byte that is no character of the locale's set (in the C locale every byte
+// beyond ASCII), a sequence cut short. ASCII is told apart without the
+// locale (every locale here extends it), so that saying memory ran out
+// needs nothing of the locale's.
 template <class Put>
 void ShowOnOneLine(std::string_view text, Put put) {
   constexpr char Hex[] = "0123456789ABCDEF";
-  for (char character : text) {
-    auto code = static_cast<unsigned char>(character);
-    if (code < 0x20 || code == 0x7F) {
+  while (!text.empty()) {
+    auto code = static_cast<unsigned char>(text.front());
+    std::size_t shown = 0;  // bytes of a character shown as itself; 0 for one shown as \xNN
+    if (code >= 0x20 && code < 0x7F) {
+      shown = 1;
+    } else {
+      std::mbstate_t state{};
+      wchar_t character;
+      std::size_t read = std::mbrtowc(&character, text.data(), text.size(), &state);
+      if (read != static_cast<std::size_t>(-1) && read != static_cast<std::size_t>(-2) &&
+          std::iswprint(static_cast<wint_t>(character))) {
+        shown = read;
+      }
+    }
+    if (shown == 0) {
       put('\\');
       put('x');
       put(Hex[code >> 4]);
       put(Hex[code & 0xF]);
+      text.remove_prefix(1);
     } else {
-      put(character);
+      for (char byte : text.substr(0, shown)) put(byte);
+      text.remove_prefix(shown);
     }
   }
 }

@@ -20,9 +20,14 @@ struct StandardStreams {
   std::string_view programName;
 };
 
+// Takes the character type of the user's locale (LC_CTYPE from the
+// environment), as a program on the terminal does: by it texts are written
+// out and messages show what they quote. Each program takes it before it
+// reads its command line.
+void UseLocaleCharacterType();
+
 // Whether text written out goes in UTF-8, as the terminal layer shows it
-// under the user's locale. Sets the locale's character type from the
-// environment, as a program on the terminal does.
+// under the user's locale (UseLocaleCharacterType, which it calls).
 bool LocaleIsUtf8();
 
 // Lines written to a descriptor, each ended by LF. Texts are bytes of code
@@ -89,10 +94,17 @@ class LineInput {
   int error_ = 0;
 };
 
+// A reader of the output that has gone ends the program at its next write,
+// quietly, as it ends the other tools of a pipe: by SIGPIPE's default
+// action (status 141 in a shell), whatever action the program was started
+// with. Set by everything that writes without a screen; the terminal face
+// keeps its guard's handling instead.
+void EndQuietlyWhenReaderGoes();
+
 // What a run without a screen prints: its answers on standard output, and
 // a line on standard error for each failure. A reader of the answers that
-// goes away makes a write fail, which is then said, rather than ending the
-// program unheard (SIGPIPE is ignored from here on).
+// goes away ends the run (EndQuietlyWhenReaderGoes); any other failed
+// write is said.
 class RunOutput {
  public:
   explicit RunOutput(const StandardStreams& streams);
@@ -111,8 +123,11 @@ class RunOutput {
   bool failed_ = false;
 };
 
-// A text as a message line shows it: its control characters as \xNN, so
-// that the line stays one line and sends nothing to a terminal.
+// A text as a message line shows it: its characters that a terminal can
+// show as themselves, every other byte as \xNN (control characters, and
+// bytes that are no character of the locale's set: valid UTF-8 stays in a
+// UTF-8 locale, any byte beyond ASCII is shown so in the C locale), so that
+// the line stays one line, sends nothing to a terminal and is text.
 std::string ShownOnOneLine(std::string_view text);
 
 // The longest message line: far beyond any the programs say (a 255-character

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <clocale>
 #include <string>
 #include <thread>
 
@@ -94,11 +95,23 @@ struct MessageCase {
   const char* description;
   std::string message;
   std::string said;
+  const char* locale = "C";  // its character type
 };
 
 void PrintTo(const MessageCase& message, std::ostream* out) { *out << message.description; }
 
-class WriteMessage : public ::testing::TestWithParam<MessageCase> {};
+class WriteMessage : public ::testing::TestWithParam<MessageCase> {
+ protected:
+  void SetUp() override {
+    if (std::setlocale(LC_CTYPE, GetParam().locale) == nullptr) {
+      GTEST_SKIP() << "no locale " << GetParam().locale;
+    }
+  }
+  void TearDown() override { std::setlocale(LC_CTYPE, saved_.c_str()); }
+
+ private:
+  std::string saved_ = std::setlocale(LC_CTYPE, nullptr);
+};
 
 TEST_P(WriteMessage, SaysOneLineBehindTheProgramsName) {
   MemoryFile error;
@@ -108,16 +121,30 @@ TEST_P(WriteMessage, SaysOneLineBehindTheProgramsName) {
 
 const std::string LongMessage(4000, 'x');
 
+// Texts a terminal can show stay as they are; every other byte is \xNN.
 INSTANTIATE_TEST_SUITE_P(
     Messages, WriteMessage,
     ::testing::Values(
         MessageCase{"plain", "out of memory", "velmora: out of memory\n"},
-        MessageCase{"control characters shown, not sent", "a\r\n\x1b[2Jb\x7f",
-                    "velmora: a\\x0D\\x0A\\x1B[2Jb\\x7F\n"},
+        MessageCase{"control characters shown, not sent",
+                    std::string("a\r\n\x1b[2Jb\x7f\0c", 11),
+                    "velmora: a\\x0D\\x0A\\x1B[2Jb\\x7F\\x00c\n"},
         MessageCase{"longer than a message line: cut, still one line",
                     LongMessage,
                     "velmora: " +
-                        LongMessage.substr(0, console::MessageLineCapacity - 1 - 9) + "\n"}),
+                        LongMessage.substr(0, console::MessageLineCapacity - 1 - 9) + "\n"},
+        MessageCase{"C locale: no byte beyond ASCII is text", "'\xff' \xc3\xa9 \xc2\xbd ~",
+                    "velmora: '\\xFF' \\xC3\\xA9 \\xC2\\xBD ~\n"},
+        MessageCase{"UTF-8: its characters as they are",
+                    "\xc3\xa9 \xc2\xbd \xe2\x82\xac \xf0\x9f\x98\x80",
+                    "velmora: \xc3\xa9 \xc2\xbd \xe2\x82\xac \xf0\x9f\x98\x80\n", "C.UTF-8"},
+        MessageCase{"UTF-8: bytes of no character", "'\xff' \x80 \xc0\x80 \xed\xa0\x80",
+                    "velmora: '\\xFF' \\x80 \\xC0\\x80 \\xED\\xA0\\x80\n", "C.UTF-8"},
+        MessageCase{"UTF-8: a sequence cut short, then text", "\xe2\x82 \xc3",
+                    "velmora: \\xE2\\x82 \\xC3\n", "C.UTF-8"},
+        MessageCase{"UTF-8: control characters beyond ASCII and unassigned ones",
+                    "a\xc2\x85" "b\xc2\x9b" "c\xe2\x80\xa8" "d\xcd\xb8",
+                    "velmora: a\\xC2\\x85b\\xC2\\x9Bc\\xE2\\x80\\xA8d\\xCD\\xB8\n", "C.UTF-8"}),
     [](const ::testing::TestParamInfo<MessageCase>& param) { return std::to_string(param.index); });
 
 }  // namespace

@@ -95,6 +95,61 @@ inline constexpr std::size_t RootCut = 126;
 // sign (limb edition only).
 ShortText ROOT(ShortText x);
 
+// ---- The operations by name, on a chosen engine ----
+//
+// The operations above run on the fast engine. The library holds a second
+// engine, the reference engine: its original procedures, written apart from
+// the fast one and several times slower, under the same text-level steps, so
+// that both give every call the same text. A program that checks each
+// answer as it is computed (velmora --verify) makes each call on both
+// through these tables and compares; the tests, benchmarks and probe run
+// the two side by side the same way.
+
+enum class Operation { Plus, Minus, Times, Divide, Fac, Square, Root };
+
+// The operations of one edition over one engine. SQUARE and ROOT are null in
+// the digit edition's tables.
+struct OperationTable {
+  ShortText (*PLUS)(ShortText, ShortText, bool);
+  ShortText (*MINUS)(ShortText, ShortText, bool);
+  ShortText (*TIMES)(ShortText, ShortText, bool);
+  ShortText (*DIVIDE)(ShortText, ShortText, bool, bool);
+  ShortText (*FAC)(ShortText);
+  ShortText (*SQUARE)(ShortText);
+  ShortText (*ROOT)(ShortText);
+};
+
+// The fast engine's: the operations above.
+template <Edition E>
+inline constexpr OperationTable FastTable = {
+    &PLUS<E>, &MINUS<E>, &TIMES<E>, &DIVIDE<E>, &FAC<E>,
+    E == Edition::Limb ? &SQUARE : nullptr, E == Edition::Limb ? &ROOT : nullptr};
+
+// The reference engine's, defined with it in decarith::reference, which a
+// program that uses them links as well.
+extern const OperationTable ReferenceLimbTable;
+extern const OperationTable ReferenceDigitTable;
+template <Edition E>
+inline constexpr const OperationTable& ReferenceTable =
+    E == Edition::Limb ? ReferenceLimbTable : ReferenceDigitTable;
+
+// One call of `operation` from a table that has it: the second operand,
+// KnownValid and IntegerOnly go only to the operations that take them.
+inline ShortText RunOperation(const OperationTable& table, Operation operation,
+                              const ShortText& first, const ShortText& second, bool knownValid,
+                              bool integerOnly) {
+  switch (operation) {
+    case Operation::Plus: return table.PLUS(first, second, knownValid);
+    case Operation::Minus: return table.MINUS(first, second, knownValid);
+    case Operation::Times: return table.TIMES(first, second, knownValid);
+    case Operation::Divide: return table.DIVIDE(first, second, knownValid, integerOnly);
+    case Operation::Fac: return table.FAC(first);
+    case Operation::Square: return table.SQUARE(first);
+    case Operation::Root: return table.ROOT(first);
+  }
+  return Bad;
+}
+
 }  // namespace decarith
 
 // The operations of one edition under short names, for the programs.

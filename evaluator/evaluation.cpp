@@ -26,7 +26,7 @@ void AppendLine(std::string& record, std::string_view line, std::string_view lin
 
 }  // namespace
 
-Evaluation EvaluateFormula(ProgramState& state, const ShortText& formula) {
+Evaluation EvaluateFormula(ProgramState& state, const ShortText& formula, CallCheck* check) {
   assert(state.Stack.StackTop == nullptr);
   Evaluation evaluation;
   state.Stack.StackEmpty = true;
@@ -53,7 +53,7 @@ Evaluation EvaluateFormula(ProgramState& state, const ShortText& formula) {
     AddLine(evaluation, "", "STRING EXPRESSION TOO LONG---BIGNUM FORMAT IN ERROR.");
   }
 
-  EvaluateRpn(state, state.RpnText);
+  EvaluateRpn(state, state.RpnText, check);
   // The evaluation stopped at an operator without its operands; show the
   // error word as the library would, not the bare operator character.
   if (!state.TranslationValid) state.ResultText = "bad";

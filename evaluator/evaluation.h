@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "evaluator/formula_pipeline.h"
 #include "evaluator/velmora.h"
 #include "text/short_text.h"
 
@@ -49,8 +50,10 @@ struct Evaluation {
 // Runs the formula pipeline on `formula` as the evaluate command does: it
 // becomes state.CurrentFormula, and RpnText and ResultText are left as the
 // screen shows them (ResultText the value). The stack is empty before and
-// after.
-Evaluation EvaluateFormula(ProgramState& state, const ShortText& formula);
+// after. With `check`, every library call of the evaluation is checked
+// (EvaluateRpn); the lines stay as they are.
+Evaluation EvaluateFormula(ProgramState& state, const ShortText& formula,
+                           CallCheck* check = nullptr);
 
 // The record of the evaluation just made of formula `number`, each line
 // ended by `lineEnd`: the formula, each variable it names once (in the

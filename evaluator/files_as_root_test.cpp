@@ -67,17 +67,23 @@ mode_t ProcessUmask() {
   return mask;
 }
 
-// Saves the start values under `name` on a scripted console; 0 when it was
-// saved, 1 when it was refused.
-int SaveStartValues(const std::string& name) {
+// Saves the start values as `file` on a scripted console, typing its name
+// in its own folder (a typed line holds 126 characters, less than the path
+// of a temporary folder may take); 0 when it was saved, 1 when it was
+// refused, 2 when the folder could not be entered.
+int SaveStartValues(const fs::path& file) {
+  std::error_code error;
+  const fs::path before = fs::current_path(error);
+  if (error || chdir(file.parent_path().c_str()) != 0) return 2;
   console::ScriptedTerminal terminal;
   console::Console console(terminal);
   velmora::ProgramState state;
   for (auto& variable : state.Variables) variable = "?";
   for (auto& formula : state.Formulas) formula = "???";
-  terminal.Type(name + "\r");
+  terminal.Type(file.filename().string() + "\r");
   velmora::SaveValues(console, state);
-  return terminal.Tones().empty() ? 0 : 1;
+  int saved = terminal.Tones().empty() ? 0 : 1;
+  return chdir(before.c_str()) == 0 ? saved : 2;
 }
 
 // velmora's start in `folder` (StartStopsWith), or 2 when the folder
@@ -122,8 +128,8 @@ TEST_P(ForeignFileTest, IsSavedAndKeepsItsOwnerModeAndLinks) {
   if (file.secondLink) fs::create_hard_link(values, folder / "link.txt");
   struct stat before = StatOf(values);
 
-  int saved = file.savedAsNobody ? RunAsNobody([&] { return SaveStartValues(values.string()); })
-                                 : SaveStartValues(values.string());
+  int saved = file.savedAsNobody ? RunAsNobody([&] { return SaveStartValues(values); })
+                                 : SaveStartValues(values);
   EXPECT_EQ(saved, 0) << "the save was refused";
   EXPECT_EQ(ReadBytes(values), StartValueLines());
   struct stat after = StatOf(values);
@@ -301,9 +307,9 @@ TEST_P(WithoutProcTest, SavesThroughANamedFileAndLeavesNothingBehind) {
   bool fits = save.sizeLimit == 0 && (save.oldFile || !save.asNobody);
 
   int refused = RunWithoutProc(save.asNobody, [&] {
-    if (fits) return SaveStartValues(values.string());
+    if (fits) return SaveStartValues(values);
     FileSizeLimit limit(save.sizeLimit);
-    return SaveStartValues(values.string());
+    return SaveStartValues(values);
   });
   ASSERT_NE(refused, -1) << "/proc could not be hidden";
   EXPECT_EQ(refused, fits ? 0 : 1);

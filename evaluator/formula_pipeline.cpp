@@ -2,29 +2,34 @@
 
 #include <cstddef>
 
-#include "decimal/decarith.h"
-
 namespace velmora {
 
 namespace {
 
+using decarith::Operation;
+
 // An operator of the RPN text and the library operation it stands for.
 struct Operator {
   char character;
+  Operation operation;
   std::string_view name;   // the operation, as the call text shows it
   int operands;            // 1 or 2
   std::string_view flags;  // the call text's words for the false flags the call passes
 };
 
 constexpr Operator Operators[] = {
-    {'+', "PLUS", 2, ",FALSE"},
-    {'-', "MINUS", 2, ",FALSE"},
-    {'*', "TIMES", 2, ",FALSE"},
-    {'/', "DIVIDE", 2, ",FALSE,FALSE"},
-    {'!', "FAC", 1, ""},
-    {SquareCharacter, "SQUARE", 1, ""},
-    {RootCharacter, "ROOT", 1, ""},
+    {'+', Operation::Plus, "PLUS", 2, ",FALSE"},
+    {'-', Operation::Minus, "MINUS", 2, ",FALSE"},
+    {'*', Operation::Times, "TIMES", 2, ",FALSE"},
+    {'/', Operation::Divide, "DIVIDE", 2, ",FALSE,FALSE"},
+    {'!', Operation::Fac, "FAC", 1, ""},
+    {SquareCharacter, Operation::Square, "SQUARE", 1, ""},
+    {RootCharacter, Operation::Root, "ROOT", 1, ""},
 };
+
+// The programs' engine, in the edition velmora links.
+constexpr const decarith::OperationTable& FastEngine =
+    decarith::FastTable<decarith::Edition::Limb>;
 
 const Operator* FindOperator(char character) {
   for (const Operator& candidate : Operators) {
@@ -52,10 +57,12 @@ bool TakeOperands(ProgramState& state, const Operator& op) {
   return true;
 }
 
-// Built as one concatenation, so a text that would pass 255 characters is
-// cut; the cut shows afterwards as a parenthesis left open.
-ShortText CallText(const Operator& op, const ShortText& left, const ShortText& right) {
-  ShortText call(op.name);
+// A call as the call text writes it. In a ShortText, built as one
+// concatenation, a text that would pass 255 characters is cut; the cut
+// shows afterwards as a parenthesis left open. A message takes it whole.
+template <typename Text>
+Text CallText(const Operator& op, std::string_view left, std::string_view right) {
+  Text call(op.name);
   call += '(';
   call += left;
   if (op.operands == 2) {
@@ -67,16 +74,23 @@ ShortText CallText(const Operator& op, const ShortText& left, const ShortText& r
   return call;
 }
 
-ShortText Calculate(const Operator& op, const ShortText& left, const ShortText& right) {
-  switch (op.character) {
-    case '+': return limb::PLUS(left, right, false);
-    case '-': return limb::MINUS(left, right, false);
-    case '*': return limb::TIMES(left, right, false);
-    case '/': return limb::DIVIDE(left, right, false, false);
-    case '!': return limb::FAC(left);
-    case SquareCharacter: return limb::SQUARE(left);
-    default: return limb::ROOT(left);
-  }
+// Every flag velmora passes is false: operands are tested, and a quotient
+// is given in full, not its integer part alone.
+ShortText Calculate(const decarith::OperationTable& engine, const Operator& op,
+                    const ShortText& left, const ShortText& right) {
+  return decarith::RunOperation(engine, op.operation, left, right, false, false);
+}
+
+// Makes the call again on the checking engine; the first that answers
+// otherwise is noted.
+void CheckCall(CallCheck& check, const Operator& op, const ShortText& left,
+               const ShortText& right, const ShortText& answer) {
+  ShortText other = Calculate(*check.engine, op, left, right);
+  if (other == answer || !check.disagreement.empty()) return;
+  check.disagreement = CallText<std::string>(op, left, right);
+  check.disagreement.append(" is ").append(answer.view());
+  check.disagreement.append(" by the fast engine but ").append(other.view());
+  check.disagreement.append(" by the reference engine");
 }
 
 ShortText OperandValue(const ProgramState& state, char character) {
@@ -92,7 +106,7 @@ enum class ResultKind { CallText, Value };
 // The call-text translation and the evaluation walk the RPN text in exactly
 // the same way, so the evaluation runs short of operands exactly where the
 // translation did, and makes the calls the call text shows.
-void WalkRpn(ProgramState& state, const ShortText& rpn, ResultKind kind) {
+void WalkRpn(ProgramState& state, const ShortText& rpn, ResultKind kind, CallCheck* check) {
   state.ResultText.clear();
   state.TranslationValid = true;
   // CharIndex is 8 bits wide: counting with it would never end a text of
@@ -106,9 +120,12 @@ void WalkRpn(ProgramState& state, const ShortText& rpn, ResultKind kind) {
         state.TranslationValid = false;
         return;
       }
-      state.ResultText = kind == ResultKind::CallText
-                             ? CallText(*op, state.LeftOperand, state.RightOperand)
-                             : Calculate(*op, state.LeftOperand, state.RightOperand);
+      if (kind == ResultKind::CallText) {
+        state.ResultText = CallText<ShortText>(*op, state.LeftOperand, state.RightOperand);
+      } else {
+        state.ResultText = Calculate(FastEngine, *op, state.LeftOperand, state.RightOperand);
+        if (check) CheckCall(*check, *op, state.LeftOperand, state.RightOperand, state.ResultText);
+      }
     } else if (kind == ResultKind::Value) {
       state.ResultText = OperandValue(state, character);
     }
@@ -198,9 +215,11 @@ void InfixToRpn(ProgramState& state, ShortText formula, ShortText& rpn) {
 }
 
 void RpnToCallText(ProgramState& state, ShortText rpn) {
-  WalkRpn(state, rpn, ResultKind::CallText);
+  WalkRpn(state, rpn, ResultKind::CallText, nullptr);
 }
 
-void EvaluateRpn(ProgramState& state, ShortText rpn) { WalkRpn(state, rpn, ResultKind::Value); }
+void EvaluateRpn(ProgramState& state, ShortText rpn, CallCheck* check) {
+  WalkRpn(state, rpn, ResultKind::Value, check);
+}
 
 }  // namespace velmora

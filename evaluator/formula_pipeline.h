@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
+#include "decimal/decarith.h"
 #include "evaluator/velmora.h"
 #include "text/short_text.h"
 
@@ -40,11 +42,24 @@ void InfixToRpn(ProgramState& state, ShortText formula, ShortText& rpn);
 // for the caller to discard.
 void RpnToCallText(ProgramState& state, ShortText rpn);
 
+// A second computation of every library call an evaluation makes
+// (velmora --verify): each call is made again on `engine` (the reference
+// engine, or a stand-in in tests), and its answer compared with the fast
+// engine's, by which the evaluation goes on.
+struct CallCheck {
+  const decarith::OperationTable* engine;
+  // The first call answered otherwise: the call with its operands and both
+  // answers, such as "PLUS(1,2,FALSE) is 3 by the fast engine but 4 by the
+  // reference engine"; empty while every answer agreed.
+  std::string disagreement;
+};
+
 // Computes the value of `rpn` with the decimal library into
 // state.ResultText: "A" to "H" and "a" to "h" stand for the variables'
 // texts, every other operand character for itself. Fails as RpnToCallText
 // does, without a library call after the failure. Entries already on the
-// stack stay below its own and are never reached.
-void EvaluateRpn(ProgramState& state, ShortText rpn);
+// stack stay below its own and are never reached. With `check`, every call
+// is checked too.
+void EvaluateRpn(ProgramState& state, ShortText rpn, CallCheck* check = nullptr);
 
 }  // namespace velmora

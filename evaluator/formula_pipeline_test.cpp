@@ -146,6 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TranslationCase{"~~A*B!/C", "A~~B!*C/"}, TranslationCase{"!~A^", "A~!^"},
                       TranslationCase{"~A~", "A~~"}, TranslationCase{"(~A)~", "A~~"},
                       TranslationCase{"~(~A+B)", "A~B+~"},
+                      // ... and behind the result of one in front
+                      TranslationCase{"~A^", "A~^"}, TranslationCase{"A+~B!", "AB~!+"},
                       // against the caller's promise: unpartnered parentheses vanish
                       TranslationCase{"A)+B", "AB+"}, TranslationCase{"(A+B", "AB+"}));
 

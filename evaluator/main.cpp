@@ -1,6 +1,7 @@
 #include <optional>
 
 #include "console/command_line.h"
+#include "console/line_streams.h"
 #include "console/out_of_memory.h"
 #include "console/real_terminal.h"
 #include "evaluator/screenless_options.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   // No arguments: nothing is built to read them, so that memory short from
   // the start is told by the terminal's set-up.
   if (argc > 1) {
+    console::UseLocaleCharacterType();  // for the messages that quote arguments
     std::optional<int> status = console::RunSayingOutOfMemory(About.name, [&] {
       console::CommandLineAnswer answer =
           console::ReadCommandLine(console::ArgumentsOf(argc, argv), About);

@@ -34,17 +34,20 @@ class Printer {
 
   // Evaluates formula `number`; `source` names it in a failure's message.
   void Evaluate(const ShortText& formula, int number, std::string_view source) {
-    Evaluation evaluation = EvaluateFormula(state_, formula);
+    CallCheck check{run_.verifiedBy, {}};
+    Evaluation evaluation = EvaluateFormula(state_, formula, check.engine ? &check : nullptr);
     if (run_.stages) {
       for (const StageLine& line : evaluation.Lines()) answers().Line(line.label, line.text);
     }
     if (run_.record) PrintRecord(answers(), ResultsLogRecord(state_, number, "\n"));
     if (!run_.stages && !run_.record) answers().Line(state_.ResultText);
-    if (evaluation.Failed()) {
-      std::string message(source);
-      message.append(": ").append(evaluation.Failure().label);
-      message.append(evaluation.Failure().text.view());
-      output_.Fail(message);
+    std::string message(source);
+    message.append(": ");
+    if (!check.disagreement.empty()) {
+      output_.Fail(message.append(check.disagreement));
+    } else if (evaluation.Failed()) {
+      message.append(evaluation.Failure().label);
+      output_.Fail(message.append(evaluation.Failure().text.view()));
     }
   }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/line_streams.h"
+#include "decimal/decarith.h"
 #include "evaluator/editors.h"
 #include "evaluator/velmora.h"
 #include "text/short_text.h"
@@ -34,6 +35,9 @@ struct ScreenlessRun {
   std::vector<GivenFormula> given;
   bool stages = false;  // print the lines the evaluate screen writes below its question
   bool record = false;  // print the record the results log holds
+  // --verify: the engine every library call is made on again (the reference
+  // engine's table), or none.
+  const decarith::OperationTable* verifiedBy = nullptr;
 };
 
 // Evaluates the formulas and prints, for each, its value (the text behind
@@ -42,6 +46,9 @@ struct ScreenlessRun {
 // line of standard input was refused or the output could not be written,
 // each said in one line on standard error. A failed formula still prints
 // what the screen shows for it, so that every formula has its value's line.
+// With `verifiedBy`, a formula one of whose calls the two engines answer
+// differently fails too: its line names the first such call and both
+// answers, in place of any other failure of the formula.
 int RunScreenless(const ScreenlessRun& run, const console::StandardStreams& streams);
 
 // Why a value or formula given whole is refused, in one line, after

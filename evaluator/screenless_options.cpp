@@ -13,8 +13,8 @@ namespace velmora {
 
 namespace {
 
-enum OptionIndex : std::size_t { Evaluate, Values, Stages, Record };
-static_assert(std::size(ScreenlessOptions) == Record + 1);
+enum OptionIndex : std::size_t { Evaluate, Values, Stages, Record, Verify };
+static_assert(std::size(ScreenlessOptions) == Verify + 1);
 
 constexpr std::string_view StandardInput = "-";
 
@@ -73,6 +73,9 @@ Request ReadRequest(const console::CommandLineAnswer& answer) {
         break;
       case Stages: run.stages = true; break;
       case Record: run.record = true; break;
+      // The engines agree on every call velmora makes, so only the time a
+      // run takes tells this table from the fast engine's.
+      case Verify: run.verifiedBy = &decarith::ReferenceTable<decarith::Edition::Limb>; break;
     }
   }
   if (file != nullptr && *file == StandardInput && formulasFromInput) {

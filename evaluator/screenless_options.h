@@ -22,6 +22,10 @@ inline constexpr console::ProgramOption ScreenlessOptions[] = {
      "printf 'A+B*C\\n(A\\n' | velmora --stages -e - A=2 B=3 C=4"},
     {"record", 0, "", "print each evaluation as the results log holds it",
      "velmora --record -f values.txt"},
+    {"verify", 0, "",
+     "make every library call on the reference engine too;\n"
+     "a formula whose answers differ fails",
+     "printf 'A/B\\nrA\\n' | velmora --verify -e - A=2 B=3"},
 };
 
 inline constexpr console::ProgramOperand ScreenlessOperands[] = {

@@ -17,6 +17,7 @@
 
 #include "console/cp437.h"
 #include "console/scripted_terminal.h"
+#include "decimal/decarith.h"
 #include "tests/support/memory_file.h"
 #include "tests/support/short_memory.h"
 #include "tests/support/temp_dir.h"
@@ -79,6 +80,11 @@ const FacesCase FacesCases[] = {
      {{'A', "2"}, {'B', "3"}, {'C', "4"}, {'D', "-1.5"}},
      {"A+B*C", "C-A/B", "A!+C!", "B\xFD-D\xFD", "\xAB(A+B)/C\xFD", "(a+b)*c-d", "\xAB\xAB" "A*B!/C",
       "AB"}},
+    // One-operand operators in front of their operand, behind it, and both.
+    {"OneOperandOperators",
+     {{'A', "3"}, {'B', "16"}, {'C', "2"}},
+     {"\xAB\xAB" "B", "A+\xAB\xAB" "B", "\xAB" "A\xFD", "A!\xFD", "A\xAB+B\xFD", "\xAB(A+B)/C\xFD",
+      "C\xFD!\xAB", "\xAB\xAB\xAB" "B!"}},
     {"EachFailure",
      {{'A', "2"}, {'B', "3"}, {'D', "0"}},
      {"(A+B", "A+B)", "-A", "A/D", "E+A", "*", "bad", ")("}},
@@ -219,6 +225,23 @@ TEST_P(FacesTest, PrintsEachValueOnALineOfItsOwn) {
   EXPECT_EQ(RunScreenless(run).output, values);
 }
 
+// Every call made again on the reference engine: the engines agree, so the
+// run prints and says what it does without the check.
+TEST_P(FacesTest, VerifiedByTheReferenceEngineGivesTheSame) {
+  for (bool stages : {false, true}) {
+    SCOPED_TRACE(stages ? "with the stages" : "the values");
+    velmora::ScreenlessRun plain = run;
+    plain.stages = stages;
+    velmora::ScreenlessRun verified = plain;
+    verified.verifiedBy = &decarith::ReferenceTable<decarith::Edition::Limb>;
+    Printed expected = RunScreenless(plain);
+    Printed printed = RunScreenless(verified);
+    EXPECT_EQ(printed.output, expected.output);
+    EXPECT_EQ(printed.error, expected.error);
+    EXPECT_EQ(printed.status, expected.status);
+  }
+}
+
 // A formula as a person types it: "²" as s, "½" as r; empty when no editor
 // takes it so.
 std::string Typed(std::string formula) {
@@ -265,6 +288,90 @@ TEST_P(TypedFacesTest, GiveTheRecordsOfTheFilesFormulas) {
 
 std::string CaseName(const ::testing::TestParamInfo<FacesCase>& state) {
   return state.param.name;
+}
+
+// --verify against stand-ins for the reference engine, each answering one
+// operation wrong: the formula that makes the call fails, its message names
+// the first such call with both answers, and its value is the fast
+// engine's, as without the check.
+struct StandIn {
+  const char* formula;
+  decarith::OperationTable engine;
+  // What the message names: the call, the fast engine's answer, the stand-in's.
+  std::string call;
+  std::string fast;
+  std::string standIn;
+};
+
+constexpr decarith::OperationTable Fast = decarith::FastTable<decarith::Edition::Limb>;
+constexpr decarith::OperationTable PlusSubtracts = [] {
+  decarith::OperationTable table = Fast;
+  table.PLUS = Fast.MINUS;
+  return table;
+}();
+
+const StandIn StandIns[] = {
+    {"A+B", PlusSubtracts, "PLUS(2,3,FALSE)", "5", "-1"},
+    {"A-B", [] { auto t = Fast; t.MINUS = Fast.PLUS; return t; }(), "MINUS(2,3,FALSE)", "-1", "5"},
+    {"A*B", [] { auto t = Fast; t.TIMES = Fast.PLUS; return t; }(), "TIMES(2,3,FALSE)", "6", "5"},
+    {"B/A",
+     [] {
+       auto t = Fast;
+       t.DIVIDE = [](ShortText a, ShortText b, bool knownValid, bool integerOnly) {
+         return limb::DIVIDE(a, b, knownValid, !integerOnly);
+       };
+       return t;
+     }(),
+     "DIVIDE(3,2,FALSE,FALSE)", "1.5", "1"},
+    {"B!", [] { auto t = Fast; t.FAC = Fast.SQUARE; return t; }(), "FAC(3)", "6", "9"},
+    {"Bs", [] { auto t = Fast; t.SQUARE = Fast.FAC; return t; }(), "SQUARE(3)", "9", "6"},
+    {"rC", [] { auto t = Fast; t.ROOT = Fast.SQUARE; return t; }(), "ROOT(4)", "2.", "16"},
+    // Only the first call that disagrees is named; the next adds to the fast answer.
+    {"A+B+C", PlusSubtracts, "PLUS(2,3,FALSE)", "5", "-1"},
+    // Named in place of the value's failure: the stand-in found a number.
+    {"D+A", PlusSubtracts, "PLUS(" + std::string(255, '9') + ",2,FALSE)", "bad",
+     std::string(254, '9') + "7"},
+};
+
+TEST(ScreenlessVerify, AStandInThatAnswersWrongFailsTheFormula) {
+  for (const StandIn& standIn : StandIns) {
+    SCOPED_TRACE(standIn.formula);
+    velmora::ScreenlessRun run;
+    run.variables[0] = "2";
+    run.variables[1] = "3";
+    run.variables[2] = "4";
+    run.variables[3] = ShortText(std::string(255, '9'));
+    run.given = {{velmora::FormulaAsTyped(standIn.formula).text, false}};
+    MemoryFile in, plainOut, plainErr, out, err;
+    console::StandardStreams plain{in.descriptor(), plainOut.descriptor(), plainErr.descriptor(),
+                                   false, "velmora"};
+    velmora::RunScreenless(run, plain);
+    run.verifiedBy = &standIn.engine;
+    console::StandardStreams streams{in.descriptor(), out.descriptor(), err.descriptor(), false,
+                                     "velmora"};
+    EXPECT_EQ(velmora::RunScreenless(run, streams), 1);
+    EXPECT_EQ(out.Content(), plainOut.Content()) << "the value's line as without the check";
+    EXPECT_EQ(err.Content(), "velmora: formula 1: " + standIn.call + " is " + standIn.fast +
+                                 " by the fast engine but " + standIn.standIn +
+                                 " by the reference engine\n");
+  }
+}
+
+// A formula that fails on its own, with no call the engines answer
+// differently, keeps its message.
+TEST(ScreenlessVerify, AFailureWhereTheEnginesAgreeKeepsItsMessage) {
+  velmora::ScreenlessRun run;
+  run.variables[0] = "2";
+  run.given = {{"A*A", false}, {"(A+A", false}, {"A/D", false}};
+  run.verifiedBy = &PlusSubtracts;
+  MemoryFile in, out, err;
+  console::StandardStreams streams{in.descriptor(), out.descriptor(), err.descriptor(), false,
+                                   "velmora"};
+  EXPECT_EQ(velmora::RunScreenless(run, streams), 1);
+  EXPECT_EQ(out.Content(), "4\n\nbad\n");
+  EXPECT_EQ(err.Content(),
+            "velmora: formula 2: Woops!  Parantheses aren't balanced---I can't evaluate this.\n"
+            "velmora: formula 3: RPN EVALUATION=bad\n");
 }
 
 // Memory runs short as the second formula is evaluated, its 255 operands

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "console/line_streams.h"
+
 namespace odds {
 
 using console::Console;
@@ -87,14 +89,35 @@ std::optional<std::string> CountRefusal(std::int32_t typed, int lowest, int high
   return "Must be from " + std::to_string(lowest) + " to " + std::to_string(highest) + "!";
 }
 
-std::array<std::string, 2> ResultLines(int objectCount, int itemCount,
-                                       std::string_view guessWording, const OddsTexts& results) {
-  std::string count = "TOTAL POSSIBLE COMBINATIONS WITH " + std::to_string(objectCount) +
-                      " OBJECTS PICKING " + std::to_string(itemCount) + " ITEMS=";
-  count += results.Combinations.view();
-  std::string chance = "ODDS AT PICKING THE CORRECT ITEMS FROM OBJECTS IN ";
-  chance.append(guessWording).append(" GUESS=").append(results.Percentage.view()).append("%");
-  return {count, chance};
+namespace {
+
+// `chance` is the percentage with its "%".
+std::array<std::string, ResultLineCount> LinesOf(std::string_view objects, std::string_view items,
+                                                 std::string_view guessWording,
+                                                 std::string_view combinations,
+                                                 std::string_view chance) {
+  std::string count = "TOTAL POSSIBLE COMBINATIONS WITH ";
+  count.append(objects).append(" OBJECTS PICKING ").append(items).append(" ITEMS=");
+  count.append(combinations);
+  std::string odds = "ODDS AT PICKING THE CORRECT ITEMS FROM OBJECTS IN ";
+  odds.append(guessWording).append(" GUESS=").append(chance);
+  return {count, odds};
+}
+
+}  // namespace
+
+std::array<std::string, ResultLineCount> ResultLines(int objectCount, int itemCount,
+                                                     std::string_view guessWording,
+                                                     const OddsTexts& results) {
+  return LinesOf(std::to_string(objectCount), std::to_string(itemCount), guessWording,
+                 results.Combinations, std::string(results.Percentage.view()) + "%");
+}
+
+std::array<std::string, ResultLineCount> RefusedResultLines(std::string_view objects,
+                                                            std::string_view items,
+                                                            std::string_view guessWording) {
+  return LinesOf(console::ShownOnOneLine(objects), console::ShownOnOneLine(items), guessWording,
+                 "", "");
 }
 
 void RunOdds(Console& console, const Variant& variant) {

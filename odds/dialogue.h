@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -35,10 +36,20 @@ struct Variant {
 // `highest` ("Must be from 2 to 145!"), or nothing for one inside.
 std::optional<std::string> CountRefusal(std::int32_t typed, int lowest, int highest);
 
-// The two result lines of a cycle for n objects picking k items, as the
-// results screen writes them (wrapping at column 80).
-std::array<std::string, 2> ResultLines(int objectCount, int itemCount,
-                                       std::string_view guessWording, const OddsTexts& results);
+// The result lines of a cycle for n objects picking k items, as the
+// results screen writes them (wrapping at column 80): the count and the
+// percentage.
+inline constexpr std::size_t ResultLineCount = 2;
+std::array<std::string, ResultLineCount> ResultLines(int objectCount, int itemCount,
+                                                     std::string_view guessWording,
+                                                     const OddsTexts& results);
+
+// The same lines for a pair that is refused, with nothing behind their "=":
+// n and k as given (each shown as a message shows a text), or left empty
+// when the input held no pair.
+std::array<std::string, ResultLineCount> RefusedResultLines(std::string_view objects,
+                                                            std::string_view items,
+                                                            std::string_view guessWording);
 
 // Runs cycles until the repeat question is answered "N" or "n", then ends
 // the program with status 0.

@@ -27,7 +27,7 @@ int RunWithoutScreen(const console::CommandLineAnswer& answer, const console::Pr
         console::RefuseCommandLine(about, "give N and K, or - to read pairs from standard input"),
         about);
   }
-  // The texts are ASCII alone: no locale is needed.
+  // The answers are ASCII alone, the same in every locale.
   console::StandardStreams streams{STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO, false, about.name};
   return RunOddsScreenless(variant, run, streams);
 }
@@ -39,6 +39,7 @@ int RunOddsProgram(int argc, const char* const* argv, const console::ProgramAbou
   // No arguments: nothing is built to read them, so that memory short from
   // the start is told by the terminal's set-up.
   if (argc > 1) {
+    console::UseLocaleCharacterType();  // for the messages that quote arguments and input
     std::optional<int> status = console::RunSayingOutOfMemory(about.name, [&] {
       console::CommandLineAnswer answer =
           console::ReadCommandLine(console::ArgumentsOf(argc, argv), about);

@@ -46,12 +46,23 @@ Counts ReadCounts(const Variant& variant, std::string_view objectWord, std::stri
   return counts;
 }
 
+// A pair that is refused still has its two result lines, their results
+// empty, so that a reader of the answers keeps one pair to two lines and
+// finds each line where it looks for it.
+void Refuse(console::RunOutput& output, const Variant& variant, std::string_view objectWord,
+            std::string_view itemWord, std::string_view message) {
+  for (const std::string& line : RefusedResultLines(objectWord, itemWord, variant.GuessWording)) {
+    output.answers().Line(line);
+  }
+  output.Fail(message);
+}
+
 // `source` names the pair in a refusal's message: empty on the command line.
 void Answer(console::RunOutput& output, const Variant& variant, std::string_view objectWord,
             std::string_view itemWord, std::string_view source) {
   Counts counts = ReadCounts(variant, objectWord, itemWord);
   if (!counts.refusal.empty()) {
-    output.Fail(std::string(source) + counts.refusal);
+    Refuse(output, variant, objectWord, itemWord, std::string(source) + counts.refusal);
     return;
   }
   OddsTexts results = variant.Calculate(counts.objects, counts.items);
@@ -75,7 +86,7 @@ void AnswerInputLines(console::RunOutput& output, const Variant& variant,
     if (objects.empty() && !line.cut) continue;
     std::string source = "line " + std::to_string(input.LineNumber()) + ": ";
     if (items.empty() || !more.empty() || line.cut) {
-      output.Fail(source + "not a pair of numbers N K");
+      Refuse(output, variant, "", "", source + "not a pair of numbers N K");
       continue;
     }
     Answer(output, variant, objects, items, source);

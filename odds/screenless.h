@@ -20,8 +20,9 @@ struct OddsRun {
   std::string_view items;
 };
 
-// Prints the two result lines of each pair. The status: 0 when every pair
-// gave its results, 1 when one was refused or the output could not be
+// Prints the two result lines of each pair, two empty ones for a pair that
+// is refused, so that a reader keeps its place. The status: 0 when every
+// pair gave its results, 1 when one was refused or the output could not be
 // written, each said in one line on standard error.
 int RunOddsScreenless(const Variant& variant, const OddsRun& run,
                       const console::StandardStreams& streams);

@@ -76,8 +76,18 @@ TEST_P(SharedDialogueTest, ScreenlessPairsPrintTheLinesTheResultsScreenShows) {
   }
 }
 
+// The two result lines of a refused pair, their results empty, which keep
+// a reader that takes two lines a pair in step.
+std::string RefusedPair(const odds::Variant& variant, std::string_view objects,
+                        std::string_view items) {
+  std::string lines = "TOTAL POSSIBLE COMBINATIONS WITH ";
+  lines.append(objects).append(" OBJECTS PICKING ").append(items).append(" ITEMS=\n");
+  lines.append("ODDS AT PICKING THE CORRECT ITEMS FROM OBJECTS IN ");
+  return lines.append(variant.GuessWording).append(" GUESS=\n");
+}
+
 // A refused count gets the line the prompts write below it, after the
-// count as typed.
+// count as typed, and its pair two empty result lines.
 TEST_P(SharedDialogueTest, ScreenlessRefusalsCarryThePromptsMessage) {
   const std::string tooMany = std::to_string(GetParam()->MaximumObjects + 1);
   const PairCase refused[] = {{tooMany, "1"}, {"1", "1"},  {"0", "1"},  {"-5", "1"},
@@ -96,26 +106,34 @@ TEST_P(SharedDialogueTest, ScreenlessRefusalsCarryThePromptsMessage) {
 
     Printed printed = RunScreenless(*GetParam(), {false, pair.objects, pair.items});
     EXPECT_EQ(printed.status, 1);
-    EXPECT_EQ(printed.output, "");
+    EXPECT_EQ(printed.output, RefusedPair(*GetParam(), pair.objects, pair.items));
     EXPECT_EQ(printed.error,
               "breskol: " + (itemRefused ? pair.items : pair.objects) + ": " + message + "\n");
   }
 }
 
 // Each line of standard input is a pair; lines of blanks are skipped, and a
-// refused line is named by its number while the others are answered.
+// refused line is named by its number while the others are answered: every
+// other line has its two result lines, their results empty where it is
+// refused, and n and k too where it holds no pair. What is no text is shown
+// as a message shows it.
 TEST_P(SharedDialogueTest, ScreenlessPairsFromStandardInputAreAnsweredLineByLine) {
-  Printed printed =
-      RunScreenless(*GetParam(), {true, {}, {}}, "36 6\r\n\n  \t \n abc 6\n3\n2 1 1\n\t10   10\n1 1");
+  Printed printed = RunScreenless(*GetParam(), {true, {}, {}},
+                                  "36 6\r\n\n  \t \n abc 6\n3\n2 1 1\n\t10   10\n1 1\n\x01\xff 3");
   Printed first = RunScreenless(*GetParam(), {false, "36", "6"});
   Printed second = RunScreenless(*GetParam(), {false, "10", "10"});
-  EXPECT_EQ(printed.output, first.output + second.output);
+  const odds::Variant& variant = *GetParam();
+  EXPECT_EQ(printed.output, first.output + RefusedPair(variant, "abc", "6") +
+                                RefusedPair(variant, "", "") + RefusedPair(variant, "", "") +
+                                second.output + RefusedPair(variant, "1", "1") +
+                                RefusedPair(variant, "\\x01\\xFF", "3"));
   EXPECT_EQ(printed.error,
             "breskol: line 4: abc: not a number\n"
             "breskol: line 5: not a pair of numbers N K\n"
             "breskol: line 6: not a pair of numbers N K\n"
             "breskol: line 8: 1: Must be from 2 to " +
-                std::to_string(GetParam()->MaximumObjects) + "!\n");
+                std::to_string(GetParam()->MaximumObjects) + "!\n"
+                "breskol: line 9: \\x01\\xFF: not a number\n");
   EXPECT_EQ(printed.status, 1);
 }
 

@@ -15,4 +15,17 @@ endforeach()
 set(overrides "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}/share/lintian/overrides")
 file(MAKE_DIRECTORY "${overrides}")
 file(COPY_FILE "${CPACK_VELMORA_LINTIAN_OVERRIDES}" "${overrides}/velmora")
-file(CHMOD "${overrides}/velmora" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+
+# The modes the package holds are set here, never taken from the umask of
+# the build or of cpack (the folders CPack and the steps above make follow
+# it): folders and programs 0755, every other file 0644.
+file(GLOB_RECURSE staged LIST_DIRECTORIES true "${CPACK_TEMPORARY_DIRECTORY}/*")
+foreach(path IN LISTS staged)
+  list(FIND programs "${path}" program)
+  if(IS_DIRECTORY "${path}" OR program GREATER -1)
+    file(CHMOD "${path}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                     WORLD_READ WORLD_EXECUTE)
+  else()
+    file(CHMOD "${path}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  endif()
+endforeach()

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -88,6 +89,20 @@ TEST_P(ProgramCommandLine, HelpThatCannotBeWrittenIsAFailure) {
   ProgramRun run = RunProgram(program, {"--help"}, directory.path(), "/dev/full");
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.standardError, program + ": write error: No space left on device\n");
+}
+
+// As every answer without a screen: a reader gone ends the program by
+// SIGPIPE, quietly, whatever it was started with.
+TEST_P(ProgramCommandLine, HelpToAReaderThatHasGoneEndsQuietly) {
+  for (bool ignored : {false, true}) {
+    SCOPED_TRACE(ignored ? "started with SIGPIPE ignored" : "started with SIGPIPE's default");
+    testing_support::RunSettings gone;
+    gone.readerGone = true;
+    gone.pipeSignalIgnored = ignored;
+    ProgramRun run = testing_support::RunProgram(program, {"--help"}, directory.path(), gone);
+    EXPECT_EQ(run.status, 128 + SIGPIPE);
+    EXPECT_EQ(run.standardError, "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramCommandLine,

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -104,10 +105,74 @@ TEST_F(ScreenlessVelmora, GoesOnAfterALineItRefusesAndKeepsOneLineEach) {
   EXPECT_EQ(run.status, 1);
 }
 
+// What a message quotes is shown as text of the locale: a byte that is no
+// character of it as \xNN, as a control character is; UTF-8 stays as it is
+// in a UTF-8 locale.
+TEST_F(ScreenlessVelmora, MessagesShowBytesThatAreNoTextOfTheLocaleAsHex) {
+  struct QuotedCase {
+    const char* locale;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string message;
+  };
+  const std::string e = "\xc3\xa9";
+  const QuotedCase cases[] = {
+      {"C", {"-e", "-"}, "\xff\n", "velmora: line 1: the formula editor takes no '\\xFF'\n"},
+      {"C.UTF-8", {"-e", "-"}, "\xff\n", "velmora: line 1: the formula editor takes no '\\xFF'\n"},
+      {"C", {"-e", "-"}, "A+" + e + "\n",
+       "velmora: line 1: the formula editor takes no '\\xC3\\xA9'\n"},
+      {"C.UTF-8", {"-e", "-"}, "A+" + e + "\n",
+       "velmora: line 1: the formula editor takes no '" + e + "'\n"},
+      {"C", {"-e", "A+" + e}, "",
+       "velmora: -e A+\\xC3\\xA9: the formula editor takes no '\\xC3\\xA9'"
+       " (try 'velmora --help')\n"},
+      {"C.UTF-8", {"-e", "A", "B=\x80"}, "",
+       "velmora: B=\\x80: the value editor takes no '\\x80' (try 'velmora --help')\n"},
+      {"C.UTF-8", {"-f", "\xff" + e}, "",
+       "velmora: \\xFF" + e + ": No such file or directory (try 'velmora --help')\n"},
+  };
+  for (const QuotedCase& quoted : cases) {
+    SCOPED_TRACE(quoted.message);
+    RunSettings settings;
+    settings.set = {{"LC_ALL", quoted.locale}};
+    settings.inputFile = nullptr;
+    settings.input = quoted.input;
+    EXPECT_EQ(Velmora(quoted.arguments, settings).standardError, quoted.message);
+  }
+}
+
 TEST_F(ScreenlessVelmora, AnswersTenThousandLinesOfAPipe) {
   ProgramRun run = VelmoraReading({"-e", "-", "A=7"}, Repeated("A*A\n", 10000));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.standardOutput, Repeated("49\n", 10000));
+}
+
+// The one-operand operators as the manual reads them: behind, what stands
+// just before; in front, what follows, from the inside out.
+TEST_F(ScreenlessVelmora, ReadsOneOperandOperatorsInFrontAndBehind) {
+  struct ReadCase {
+    const char* formula;  // as typed
+    const char* rpn;      // with ² as s and ½ as r
+    const char* value;
+  };
+  const ReadCase cases[] = {
+      {"A+B*C", "ABC*+", "35"},   {"rrB", "Brr", "2."},    {"A+rrB", "ABrr+", "5."},
+      {"A!s", "A!s", "36"},       {"A+Bs", "ABs+", "259"}, {"rBs", "Brs", "16"},
+      {"rBs!", "Brs!", "20922789888000"},                  {"Br", "Br", "4."},
+      {"A-B-C", "AB-C-", "-15"},
+  };
+  for (const ReadCase& read : cases) {
+    SCOPED_TRACE(read.formula);
+    ProgramRun run = Velmora({"--stages", "-e", read.formula, "A=3", "B=16", "C=2"});
+    std::string rpn = read.rpn;
+    std::replace(rpn.begin(), rpn.end(), 's', '\xFD');
+    std::replace(rpn.begin(), rpn.end(), 'r', '\xAB');
+    EXPECT_NE(run.standardOutput.find("\nRPN=" + rpn + "\n"), std::string::npos)
+        << run.standardOutput;
+    EXPECT_NE(run.standardOutput.find("\nRPN EVALUATION=" + std::string(read.value) + "\n"),
+              std::string::npos)
+        << run.standardOutput;
+  }
 }
 
 TEST_F(ScreenlessVelmora, PrintsTheStagesTheScreenShows) {
@@ -147,6 +212,22 @@ TEST_F(ScreenlessVelmora, WritesSquareAndRootAsTheLocaleShowsThem) {
       << inUtf8.standardOutput;
   EXPECT_TRUE(Velmora(arguments).standardOutput.starts_with("INFIX=\xAB(A+B)/C\xFD\nRPN=AB+\xAB" "C\xFD/\n"));
   EXPECT_EQ(Velmora({"-e", "r(A+B)/Cs", "A=1", "B=3", "C=2"}).standardOutput, ".5\n");
+}
+
+// Every call made on the reference engine too: the engines agree, so the
+// answers, the failures and the status are those of the run without it.
+TEST_F(ScreenlessVelmora, VerifyGivesTheAnswersOfTheRunWithoutIt) {
+  const std::string formulas = "A/B\nrA\nA!\nBs-A*B\n(A\nA/C\nrB+A\n";
+  const std::vector<std::string> values = {"A=22", "B=-" + std::string(200, '7') + ".5", "C=0"};
+  std::vector<std::string> arguments = {"-e", "-"};
+  arguments.insert(arguments.end(), values.begin(), values.end());
+  ProgramRun plain = VelmoraReading(arguments, formulas);
+  arguments.insert(arguments.begin(), "--verify");
+  ProgramRun verified = VelmoraReading(arguments, formulas);
+  EXPECT_EQ(verified.standardOutput, plain.standardOutput);
+  EXPECT_EQ(verified.standardError, plain.standardError);
+  EXPECT_EQ(verified.status, 1) << "formulas 5 to 7 fail";
+  EXPECT_EQ(plain.status, 1);
 }
 
 TEST_F(ScreenlessVelmora, TakesTheVariablesAndFormulasOfASavedValuesFile) {
@@ -244,14 +325,6 @@ TEST_F(ScreenlessVelmora, AFullDiskIsAFailureWithAMessage) {
   EXPECT_EQ(run.standardError, "velmora: write error: No space left on device\n");
 }
 
-TEST_F(ScreenlessVelmora, AReaderThatGoesAwayIsAFailureNotASignal) {
-  RunSettings gone;
-  gone.readerGone = true;
-  ProgramRun run = Velmora({"-e", "A", "A=1"}, gone);
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.standardError, "velmora: write error: Broken pipe\n");
-}
-
 // No TERM, no controlling terminal, nothing on standard input: as in cron.
 TEST_F(ScreenlessVelmora, RunsWithoutATerminalOrTERM) {
   RunSettings cron;
@@ -279,6 +352,13 @@ class ScreenlessOdds : public ::testing::TestWithParam<const char*> {
   ProgramRun Odds(const std::vector<std::string>& arguments, RunSettings settings = {}) {
     return RunProgram(GetParam(), arguments, directory.path(), settings);
   }
+  // A refused pair's result lines: n and k as given, nothing behind "=".
+  std::string RefusedLines(const std::string& objects, const std::string& items) const {
+    return "TOTAL POSSIBLE COMBINATIONS WITH " + objects + " OBJECTS PICKING " + items +
+           " ITEMS=\nODDS AT PICKING THE CORRECT ITEMS FROM OBJECTS IN " +
+           (program == "breskol-exact" ? "ONE" : "1") + " GUESS=\n";
+  }
+
   std::string program = GetParam();
   int maximum = program == "breskol-exact" ? 145 : 1500;
   testing_support::TemporaryDirectory directory;
@@ -300,8 +380,17 @@ TEST_P(ScreenlessOdds, AnswersEachPairOfStandardInput) {
   pipe.inputFile = nullptr;
   pipe.input = "36 6\r\n\n3 1\n" + std::to_string(maximum + 1) + " 1\n2 1\n";
   ProgramRun run = Odds({"-"}, pipe);
+  // The refused pair keeps its place with its two lines, their results empty.
   EXPECT_EQ(run.standardOutput, Odds({"36", "6"}).standardOutput + Odds({"3", "1"}).standardOutput +
+                                    RefusedLines(std::to_string(maximum + 1), "1") +
                                     Odds({"2", "1"}).standardOutput);
+  // As a script reads it: a count for each pair, an empty one where it is refused.
+  std::string counts;
+  for (std::size_t at = 0; (at = run.standardOutput.find("ITEMS=", at)) != std::string::npos;) {
+    at += 6;
+    counts += run.standardOutput.substr(at, run.standardOutput.find('\n', at) - at) + ";";
+  }
+  EXPECT_EQ(counts, "1947792;3;;2;");
   EXPECT_EQ(run.standardError, program + ": line 4: " + std::to_string(maximum + 1) +
                                    ": Must be from 2 to " + std::to_string(maximum) + "!\n");
   EXPECT_EQ(run.status, 1);
@@ -310,11 +399,13 @@ TEST_P(ScreenlessOdds, AnswersEachPairOfStandardInput) {
 TEST_P(ScreenlessOdds, ARefusedCountGetsThePromptsMessage) {
   ProgramRun run = Odds({"--", "-5", "3"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_EQ(run.standardOutput, RefusedLines("-5", "3"));
   EXPECT_EQ(run.standardError,
             program + ": -5: Must be from 2 to " + std::to_string(maximum) + "!\n");
   EXPECT_EQ(Odds({"36", "37"}).standardError, program + ": 37: Must be from 1 to 36!\n");
   EXPECT_EQ(Odds({"36", "six"}).standardError, program + ": six: not a number\n");
+  // A byte that is no text is shown as \xNN, in any locale.
+  EXPECT_EQ(Odds({"\xff", "6"}).standardError, program + ": \\xFF: not a number\n");
 }
 
 TEST_P(ScreenlessOdds, RefusesUsageErrors) {
@@ -357,6 +448,48 @@ INSTANTIATE_TEST_SUITE_P(Programs, ScreenlessOdds, ::testing::Values("breskol-ex
                            std::erase(name, '-');
                            return name;
                          });
+
+// --- all three programs --------------------------------------------------
+
+// A run whose answers go to a pipe.
+struct PipedRun {
+  const char* program;
+  std::vector<std::string> arguments;
+  std::string inputLine;  // given many times over, far more answers than a pipe holds
+};
+
+void PrintTo(const PipedRun& run, std::ostream* out) { *out << run.program; }
+
+class ScreenlessPipe : public ::testing::TestWithParam<PipedRun> {};
+
+// A reader of the answers that goes away ends the run at once and quietly,
+// as it ends the other tools of a pipe: by SIGPIPE, with nothing on standard
+// error, also when the program was started with SIGPIPE ignored.
+TEST_P(ScreenlessPipe, AReaderThatGoesAwayEndsTheRunQuietly) {
+  testing_support::TemporaryDirectory directory;
+  for (bool ignored : {false, true}) {
+    SCOPED_TRACE(ignored ? "started with SIGPIPE ignored" : "started with SIGPIPE's default");
+    RunSettings gone;
+    gone.readerGone = true;
+    gone.pipeSignalIgnored = ignored;
+    gone.inputFile = nullptr;
+    gone.input = Repeated(GetParam().inputLine, 2000);
+    ProgramRun run = RunProgram(GetParam().program, GetParam().arguments, directory.path(), gone);
+    EXPECT_EQ(run.status, 128 + SIGPIPE);
+    EXPECT_EQ(run.standardError, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ScreenlessPipe,
+    ::testing::Values(PipedRun{"velmora", {"-e", "-", "A=1", "B=3"}, "A/B\n"},
+                      PipedRun{"breskol-exact", {"-"}, "49 6\n"},
+                      PipedRun{"breskol-float", {"-"}, "49 6\n"}),
+    [](const ::testing::TestParamInfo<PipedRun>& param) {
+      std::string name = param.param.program;
+      std::erase(name, '-');
+      return name;
+    });
 
 // Memory short from the start, as under a small ulimit -v: every limit
 // from where the program cannot even be loaded to where it runs whole.

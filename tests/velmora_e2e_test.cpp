@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -199,10 +200,14 @@ TEST_P(VelmoraSmallTerminal, RefusesToStartAndSaysWhatItNeeds) {
                         "; make the tmux pane larger";
   EXPECT_TRUE(run.session().WaitUntil(
       [&](const TmuxSession::Rows& rows) {
-        // The line wraps at the terminal's width, from the row below the command.
+        // The line wraps at the terminal's width, from a row of its own
+        // below the command (which takes as many rows as its path needs).
+        auto first = std::find_if(rows.begin(), rows.end(), [](const std::string& row) {
+          return row.starts_with("velmora: ");
+        });
         std::string shown;
-        for (std::size_t row = 2; row < rows.size() && shown.size() < refusal.size(); ++row) {
-          shown += rows[row];
+        for (auto row = first; row != rows.end() && shown.size() < refusal.size(); ++row) {
+          shown += *row;
         }
         return shown == refusal;
       },

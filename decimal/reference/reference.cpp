@@ -45,3 +45,18 @@ template ShortText DIVIDE<Edition::Digit>(ShortText, ShortText, bool, bool);
 template ShortText FAC<Edition::Digit>(ShortText);
 
 }  // namespace decarith::reference
+
+namespace decarith {
+
+const OperationTable ReferenceLimbTable = {
+    &reference::PLUS<Edition::Limb>,   &reference::MINUS<Edition::Limb>,
+    &reference::TIMES<Edition::Limb>,  &reference::DIVIDE<Edition::Limb>,
+    &reference::FAC<Edition::Limb>,    &reference::SQUARE,
+    &reference::ROOT};
+const OperationTable ReferenceDigitTable = {
+    &reference::PLUS<Edition::Digit>,  &reference::MINUS<Edition::Digit>,
+    &reference::TIMES<Edition::Digit>, &reference::DIVIDE<Edition::Digit>,
+    &reference::FAC<Edition::Digit>,   nullptr,
+    nullptr};
+
+}  // namespace decarith

@@ -2,10 +2,10 @@
 
 // The reference engine's operations: the library's original procedures,
 // behind the same text-level steps as the programs' operations, so that the
-// tests, the benchmarks and the probe can check and time the fast engine
-// against them. Same contracts as in decarith.h; the programs never link
-// these. decimal/check/operation_table.h holds them beside the programs'
-// operations as tables, for the code that runs the two side by side.
+// fast engine can be checked and timed against them. Same contracts as in
+// decarith.h, whose ReferenceLimbTable and ReferenceDigitTable (defined in
+// reference.cpp) are the way to them: for the tests, the benchmarks, the
+// probe, and velmora --verify.
 
 #include "decimal/decarith.h"
 

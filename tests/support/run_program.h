@@ -32,7 +32,8 @@ struct RunSettings {
   std::string input;                  // standard input through a pipe, when no inputFile
   const char* inputFile = "/dev/null";  // or nullptr for `input`
   const char* outputFile = nullptr;   // standard output to this file (/dev/full), else a pipe
-  bool readerGone = false;            // a pipe whose reader has gone: writes fail with EPIPE
+  bool readerGone = false;            // a pipe whose reader has gone: writes raise SIGPIPE
+  bool pipeSignalIgnored = false;     // started with SIGPIPE ignored, as some parents leave it
   std::vector<std::string> unset;     // environment variables taken away
   std::vector<std::pair<std::string, std::string>> set;  // and set
   bool newSession = false;            // a session of its own: no controlling terminal
@@ -53,6 +54,8 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
       pipe2(errPipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
+  // Gone before the program starts, so that even its first write finds no reader.
+  if (settings.readerGone) close(outPipe[0]);
   pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
@@ -65,7 +68,7 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
     dup2(errPipe[1], STDERR_FILENO);
     for (const std::string& name : settings.unset) unsetenv(name.c_str());
     for (const auto& [name, value] : settings.set) setenv(name.c_str(), value.c_str(), 1);
-    std::signal(SIGPIPE, SIG_DFL);
+    std::signal(SIGPIPE, settings.pipeSignalIgnored ? SIG_IGN : SIG_DFL);
     if (settings.addressSpace != 0) {
       rlimit limit{settings.addressSpace, settings.addressSpace};
       if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
@@ -79,7 +82,6 @@ inline ProgramRun RunProgram(const std::string& program, const std::vector<std::
   }
   close(inPipe[0]);
   close(outPipe[1]);
-  if (settings.readerGone) close(outPipe[0]);
   close(errPipe[1]);
   if (settings.inputFile != nullptr) close(inPipe[1]);
   ProgramRun run;

@@ -19,6 +19,10 @@ namespace {
 
 constexpr std::chrono::milliseconds PollInterval{20};
 constexpr const char* SessionName = "e2e";
+// The server's socket, named relative to its directory, in which every
+// tmux command runs: a socket's whole path must fit in sockaddr_un's 108
+// bytes, which a temporary folder of a long TMPDIR does not leave.
+constexpr const char* SocketName = "socket";
 
 struct RunResult {
   int status = -1;
@@ -26,8 +30,8 @@ struct RunResult {
 };
 
 // Runs a program with these arguments (no shell, so nothing needs quoting),
-// standard input from /dev/null.
-RunResult Run(const std::vector<std::string>& arguments) {
+// standard input from /dev/null, in `directory` when one is given.
+RunResult Run(const std::vector<std::string>& arguments, const std::filesystem::path& directory = {}) {
   // Started from inside tmux, the tests still get servers of their own.
   unsetenv("TMUX");
   int pipeEnds[2];
@@ -41,6 +45,7 @@ RunResult Run(const std::vector<std::string>& arguments) {
     dup2(pipeEnds[1], STDERR_FILENO);
     close(pipeEnds[0]);
     close(pipeEnds[1]);
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -129,14 +134,13 @@ void TmuxSession::Start(const std::string& shellCommand, const std::filesystem::
   // The server's socket in a directory of its own: no other server can
   // meet it, and nothing of it is left behind.
   socketDirectory_ = testing_support::MakeTemporaryDirectory("velmora-tmux-XXXXXX");
-  socket_ = (socketDirectory_ / "socket").string();
   rows_ = options.rows;
   std::string size = std::to_string(options.columns) + "x" + std::to_string(options.rows);
   // All in one go, so the options hold before the command starts: a
   // command that ends at once keeps its screen and its status, and the
   // window is never a status line short.
-  RunResult started = Run({
-      "tmux", "-S", socket_, "-f", "/dev/null", "start-server",
+  std::vector<std::string> arguments = {
+      "tmux", "-S", SocketName, "-f", "/dev/null", "start-server",
       ";", "set-option", "-s", "default-terminal", options.term,
       ";", "set-option", "-s", "escape-time", "0",
       ";", "set-option", "-g", "default-shell", "/bin/sh",
@@ -147,33 +151,35 @@ void TmuxSession::Start(const std::string& shellCommand, const std::filesystem::
       ";", "set-option", "-g", "remain-on-exit-format", "",
       ";", "new-session", "-d", "-s", SessionName, "-x", std::to_string(options.columns),
       "-y", std::to_string(options.rows), "-c", directory.string(),
-      "-e", "LC_ALL=C.UTF-8", shellCommand,
-  });
+      "-e", "LC_ALL=C.UTF-8",
+  };
+  for (const std::string& variable : options.environment) {
+    arguments.insert(arguments.end(), {"-e", variable});
+  }
+  arguments.push_back(shellCommand);
+  RunResult started = Run(arguments, socketDirectory_);
   if (started.status != 0) {
     throw std::runtime_error("tmux did not start: " + started.output);
   }
 }
 
 TmuxSession::~TmuxSession() {
-  if (!socket_.empty()) Run({"tmux", "-S", socket_, "kill-server"});
   if (!socketDirectory_.empty()) {
+    Run({"tmux", "-S", SocketName, "kill-server"}, socketDirectory_);
     std::error_code ignored;
     std::filesystem::remove_all(socketDirectory_, ignored);
   }
 }
 
 TmuxSession::TmuxSession(TmuxSession&& other) noexcept
-    : socketDirectory_(std::move(other.socketDirectory_)),
-      socket_(std::move(other.socket_)),
-      rows_(other.rows_) {
+    : socketDirectory_(std::move(other.socketDirectory_)), rows_(other.rows_) {
   other.socketDirectory_.clear();
-  other.socket_.clear();
 }
 
 std::string TmuxSession::Tmux(const std::vector<std::string>& arguments) const {
-  std::vector<std::string> full = {"tmux", "-S", socket_};
+  std::vector<std::string> full = {"tmux", "-S", SocketName};
   full.insert(full.end(), arguments.begin(), arguments.end());
-  return Run(full).output;
+  return Run(full, socketDirectory_).output;
 }
 
 std::string TmuxSession::Query(const std::string& format) const {
@@ -289,13 +295,26 @@ void TmuxSession::Resize(int columns, int rows) {
   rows_ = rows;
 }
 
+namespace {
+
+// The shell finds the notes' folder in $NOTES: the commands typed stay
+// short, whatever the path of the temporary folder, so that they never
+// wrap onto the rows the tests read.
+constexpr const char* ModesBefore = "\"$NOTES/modes.before\"";
+
+TmuxOptions WithNotes(TmuxOptions options, const std::filesystem::path& notes) {
+  options.environment.push_back("NOTES=" + notes.string());
+  return options;
+}
+
+}  // namespace
+
 ShellRun::ShellRun(TmuxOptions options)
-    : session_(TmuxSession::Shell(directory_.path(), options)),
-      modesBefore_((notes_.path() / "modes.before").string()) {
+    : session_(TmuxSession::Shell(directory_.path(), WithNotes(std::move(options), notes_.path()))) {
   // Keys typed before the shell has started would be echoed out of turn.
   EXPECT_TRUE(session_.WaitUntil([](const TmuxSession::Rows& rows) { return rows[0] == "$"; },
                                  "the shell's first prompt"));
-  session_.TypeLine("stty -g >" + modesBefore_);
+  session_.TypeLine(std::string("stty -g >") + ModesBefore);
   EXPECT_TRUE(session_.WaitUntil([](const TmuxSession::Rows& rows) { return rows[1] == "$"; },
                                  "the shell's second prompt"));
 }
@@ -312,7 +331,7 @@ ShellRun::ShellRun(TmuxOptions options)
       "the shell's prompt");
   if (!prompt) return prompt;
   std::string said = "status=" + std::to_string(status) + " modes=same";
-  session_.TypeLine("echo status=$? modes=$(stty -g | cmp -s - " + modesBefore_ +
+  session_.TypeLine(std::string("echo status=$? modes=$(stty -g | cmp -s - ") + ModesBefore +
                     " && echo same || echo changed)");
   return session_.WaitUntil(
       [&](const TmuxSession::Rows& rows) {

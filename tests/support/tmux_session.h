@@ -43,6 +43,8 @@ struct TmuxOptions {
   // TERM inside the session; "screen" has a terminfo entry wherever ncurses
   // is installed (8 colours), "tmux-256color" needs the fuller set.
   std::string term = "screen";
+  // More variables for the session's command, each NAME=value.
+  std::vector<std::string> environment = {};
 };
 
 // Whether this machine has a terminfo entry for `term`.
@@ -134,8 +136,7 @@ class TmuxSession {
   std::string Tmux(const std::vector<std::string>& arguments) const;
   std::string Query(const std::string& format) const;
 
-  std::filesystem::path socketDirectory_;
-  std::string socket_;
+  std::filesystem::path socketDirectory_;  // the server's socket's, where tmux runs
   int rows_ = 25;
 };
 
@@ -165,7 +166,6 @@ class ShellRun {
   TemporaryDirectory directory_;
   TemporaryDirectory notes_;  // kept apart, so the program's directory holds only its own files
   TmuxSession session_;
-  std::string modesBefore_;
 };
 
 // The column (from 1, counting characters) where `text` first starts in
