@@ -150,5 +150,7 @@ class ShortText {
   }
 
   unsigned char length_ = 0;
-  char characters_[Capacity] = {};
+  // Only the first length_ characters are ever read. The rest is left as it
+  // comes: clearing all 255 cost every temporary text more than its copy.
+  char characters_[Capacity];
 };
