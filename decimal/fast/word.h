@@ -198,24 +198,105 @@ constexpr WordPair MultiplyWide(Word a, Word b, Word carry = 0, Word addend = 0)
   return SplitWide(DoubleWord{a} * b + carry + addend);
 }
 
-// The quotient word of long division's step D3: (top, next, third) divided by
-// a divisor led by (divisorTop, divisorNext), with divisorTop at least
-// WordBase / 2 and top not above divisorTop. The estimate from the two top
-// words is lowered while the second divisor word shows it too large; the
-// result is the true quotient word or one more.
-constexpr Word EstimateQuotientWord(Word top, Word next, Word third,
-                                    const WordDivisor& divisorTop, Word divisorNext) {
-  assert(divisorTop.divisor() >= WordBase / 2 && top <= divisorTop.divisor());
-  WordDivisor::Result first = divisorTop.Divide(DoubleWord{top} * WordBase + next);
-  DoubleWord estimate = first.quotient;
-  DoubleWord rest = first.remainder;
-  while (estimate >= WordBase || estimate * divisorNext > rest * WordBase + third) {
-    --estimate;
-    rest += divisorTop.divisor();
-    if (rest >= WordBase) break;
-  }
-  return static_cast<Word>(estimate);
+// A word of a running remainder that is let out of its range for a while:
+// long division subtracts each product's two parts from their places and
+// carries nothing until the end, so the words are signed and may hold many
+// times WordBase. LazyBound is what the division keeps them under.
+using LazyWord = std::int64_t;
+__extension__ typedef __int128 SignedDoubleWord;
+inline constexpr LazyWord LazyBound = LazyWord{1} << 62;
+
+// The signed quotient and remainder of a lazy word by WordBase, the remainder
+// from 0 to WordBase - 1.
+struct LazySplit {
+  LazyWord quotient;
+  LazyWord remainder;
+};
+constexpr LazySplit SplitLazy(LazyWord value) {
+  constexpr LazyWord Base = static_cast<LazyWord>(WordBase);
+  LazyWord quotient = value / Base;
+  LazyWord remainder = value - quotient * Base;
+  // Division truncates towards 0; the split floors.
+  const LazyWord under = -static_cast<LazyWord>(remainder < 0);
+  return {quotient + under, remainder + (under & Base)};
 }
+
+// A divisor word made ready to be multiplied by signed factors, the
+// quotient words of long division: factor * word splits into high *
+// WordBase + low through one multiplication by the word's share of
+// WordBase, word * 2^63 / WordBase cut, in place of a division. The cut
+// loses less than a unit of the high part, which the low part, from -WordBase
+// to 2 * WordBase, takes up.
+class FactorWord {
+ public:
+  // What Times takes: a factor not past this either way keeps the high
+  // part's loss below one unit (factor * 2^-63 < 1).
+  static constexpr LazyWord FactorBound = LazyWord{1} << 60;
+
+  struct Parts {
+    LazyWord high;
+    LazyWord low;
+  };
+
+  // Left unset: a divisor fills only the words it has.
+  FactorWord() = default;
+  explicit constexpr FactorWord(Word word)
+      : word_(word), share_(BaseDivisor.Divide(DoubleWord{word} << 63).quotient) {
+    assert(word < WordBase);
+  }
+
+  constexpr Parts Times(LazyWord factor) const {
+    assert(factor < FactorBound && factor > -FactorBound);
+    // factor * share / 2^63 as the high word of twice the factor times the
+    // share: no shift across the two words of the product.
+    const auto high = static_cast<LazyWord>(
+        SignedDoubleWord{2 * factor} * static_cast<LazyWord>(share_) >> 64);
+    // Both products wrap alike: their difference, the low part, is exact.
+    const auto low =
+        static_cast<LazyWord>(static_cast<Word>(factor) * word_ - static_cast<Word>(high) * WordBase);
+    return {high, low};
+  }
+
+ private:
+  Word word_;
+  Word share_;  // floor(word * 2^63 / WordBase), below 2^63
+};
+
+// The quotient word of a step of long division, estimated from the top two
+// words of the running remainder (top, which may hold more than a word, and
+// next, lazy words) over the divisor's top two words as one number D, from
+// WordBase^2 / 2 up: top * (WordBase^2 / D) + next * (WordBase / D), each
+// ratio a fixed-point number of 62 bits. Taken from the remainder's and the
+// divisor's top words alone and cut, it is within one of the remainder over
+// the whole divisor; the words below move it by far less than a unit.
+class QuotientEstimate {
+ public:
+  // Left unset for a divisor of one word, which takes no estimates.
+  QuotientEstimate() = default;
+  constexpr QuotientEstimate(Word divisorTop, Word divisorNext) {
+    assert(divisorTop >= WordBase / 2 && divisorTop < WordBase && divisorNext < WordBase);
+    const DoubleWord d = DoubleWord{divisorTop} * WordBase + divisorNext;  // 106 or 107 bits
+    // D's top 64 bits stand for it, a relative error below 2^-63.
+    const int cut = 64 - std::countl_zero(static_cast<Word>(d >> 64));
+    const auto top = static_cast<Word>(d >> cut);
+    // WordBase^2 * 2^61 / D, from 2^61 to 2^62 (one hardware division: the
+    // quotient fits a word).
+    wide_ = static_cast<Word>((DoubleWord{WordBase} * WordBase << (61 - cut)) / top);
+    // WordBase * 2^114 / D, the same ratio over WordBase.
+    narrow_ = BaseDivisor.Divide(DoubleWord{wide_} << 53).quotient;
+  }
+
+  // The estimate for a top whose estimate stays below FactorWord's bound.
+  constexpr LazyWord Of(LazyWord top, LazyWord next) const {
+    const SignedDoubleWord sum = SignedDoubleWord{top} * static_cast<LazyWord>(wide_) +
+                                 (SignedDoubleWord{next} * static_cast<LazyWord>(narrow_) >> 53);
+    return static_cast<LazyWord>(sum >> 61);
+  }
+
+ private:
+  Word wide_;    // WordBase^2 * 2^61 / D
+  Word narrow_;  // WordBase * 2^114 / D
+};
 
 // floor(sqrt(high * WordBase + low)): one word.
 inline Word SquareRootWide(Word high, Word low) {

@@ -80,6 +80,22 @@ std::size_t ShiftByDigits(Word* number, std::size_t size, std::size_t places) {
   return size + 1;
 }
 
+LazyWord CarryLazyWords(Word* words, const LazyWord* lazy, std::size_t size) {
+  constexpr auto Base = static_cast<LazyWord>(WordBase);
+  // Each word splits on its own; only a unit either way runs on from the
+  // sum of one word's rest and the carry from below.
+  LazyWord carry = 0;
+  for (std::size_t k = 0; k < size; ++k) {
+    assert(lazy[k] < LazyBound && lazy[k] > -LazyBound);
+    const LazySplit split = SplitLazy(lazy[k]);
+    const LazyWord word = split.remainder + carry;  // within a carry of the range
+    const LazyWord unit = static_cast<LazyWord>(word >= Base) - static_cast<LazyWord>(word < 0);
+    words[k] = static_cast<Word>(word - unit * Base);
+    carry = split.quotient + unit;
+  }
+  return carry;
+}
+
 Word DivideBySmall(Word* quotient, const Word* number, std::size_t size, Word divisor) {
   const WordDivisor by(divisor);
   Word remainder = 0;  // shifted, as the steps take it

@@ -54,13 +54,20 @@ Word DivideBySmall(Word* quotient, const Word* number, std::size_t size, Word di
 // WordBase^(size + 1)).
 Word MultiplySubtract(Word* u, const Word* v, std::size_t size, Word factor);
 
+// words = the number the lazy words (word.h) stand for, lazy[k] *
+// WordBase^k summed, less the returned carry times WordBase^size: each word
+// from 0 to WordBase - 1, the carry signed. Each lazy word is below LazyBound
+// either way.
+LazyWord CarryLazyWords(Word* words, const LazyWord* lazy, std::size_t size);
+
 // A divisor that is not 0, made ready once for any number of divisions:
 // step D1 of Knuth's long division for a divisor of two words or more (the
-// scale that brings its top word to at least WordBase / 2), the reciprocal
-// of its top word, or that of a divisor of one word, which takes short
-// division (by SmallWordDivisor below SmallDivisorLimit). A division run in
-// pieces, dividend words brought down into a remainder that stays scaled,
-// so prepares nothing twice.
+// scale that brings its top word to at least WordBase / 2), each scaled
+// word ready to be multiplied by a quotient word and the estimate of a
+// quotient word from its top two words; or the reciprocal of a divisor of
+// one word, which takes short division (by SmallWordDivisor below
+// SmallDivisorLimit). A division run in pieces, dividend words brought down
+// into a remainder that stays scaled, so prepares nothing twice.
 class Divisor {
  public:
   Divisor(const Word* divisor, std::size_t size);
@@ -71,7 +78,7 @@ class Divisor {
   // division).
   Word scale() const { return scale_; }
 
-  // Steps D2 to D7: quotient (size - this->size() words) of a dividend
+  // Steps D2 to D8: quotient (size - this->size() words) of a dividend
   // already times the scale, below divisor * scale * WordBase^(size -
   // this->size()); the dividend's lowest this->size() words are left holding
   // the remainder times the scale.
@@ -80,12 +87,18 @@ class Divisor {
  private:
   // Fills words_ with the scaled divisor; returns its top word.
   Word ScaledTop(const Word* divisor);
+  void LongDivide(Word* quotient, Word* number, std::size_t size) const;
 
   Word words_[TextWords];  // times the scale
   std::size_t size_;
   Word scale_;
   bool small_;  // one word from 2 to below SmallDivisorLimit
-  // Of the top scaled word, or of the divisor when small_; the other is 1.
+  // Two words or more: words_ ready for the quotient words, and their
+  // estimate.
+  FactorWord factors_[TextWords];
+  QuotientEstimate estimate_;
+  // One word: its reciprocal, or that of the divisor when small_; the other
+  // is 1.
   WordDivisor top_ = One;
   SmallWordDivisor smallTop_ = Two;
 

@@ -1,11 +1,11 @@
 // The word cores on their own, where their contracts reach further than
 // the operations take them today: divisions whose shapes the engine's own
-// calls never give, the two-by-one division's rare correction, the small
-// divisors' steps at the bounds of their reciprocals, and square
-// roots at the bounds of their words and where a root word's estimate is
-// too large. The
-// operations over the cores are checked against the reference engine and
-// GMP in decimal/check/.
+// calls never give, long division's rare last corrections and its lazy
+// words at the bounds of their range, the two-by-one division's rare
+// correction, the small divisors' steps at the bounds of their reciprocals,
+// and square roots at the bounds of their words and where a root word's
+// estimate is too large. The operations over the cores are checked against
+// the reference engine and GMP in decimal/check/.
 
 #include <gtest/gtest.h>
 
@@ -73,12 +73,119 @@ INSTANTIATE_TEST_SUITE_P(
         DivisionCase{"one-word-not-small", {WordBase - 1, WordBase - 1, 12}, {SmallDivisorLimit}},
         DivisionCase{"one-significant-word", {WordBase - 1, 2, 3}, {7, 0}},
         // The scaled long division the square root takes.
-        DivisionCase{"scaled", {9, 8, 7, 6}, {5, 1}}),
+        DivisionCase{"scaled", {9, 8, 7, 6}, {5, 1}},
+        // The divisor's top two words at their least, WordBase^2 / 2, where
+        // the estimate's ratios are largest; and at their largest.
+        DivisionCase{"divisor-top-least", {WordBase - 1, WordBase - 1, WordBase - 1, WordBase - 1},
+                     {0, Half}},
+        DivisionCase{"divisor-top-largest", Words(5, WordBase - 1), {7, WordBase - 1, WordBase - 1}},
+        // The longest divisor and number there are.
+        DivisionCase{"longest", Words(WorkWords, WordBase - 1), Words(TextWords, WordBase - 1)},
+        DivisionCase{"longest-divisor-least-top", Words(WorkWords, WordBase - 1),
+                     [] {
+                       Words words(TextWords, 0);
+                       words.back() = 1;
+                       return words;
+                     }()},
+        // A number's top word equal to the divisor's: its quotient word is
+        // not 0, and the division may not start a word lower.
+        DivisionCase{"top-equals-divisor-top", {0, 0, Half}, {1, Half}},
+        // The last estimate one too small, which takes the divisor off once
+        // more, and one too large, which adds it back.
+        DivisionCase{"takes-off-once-more",
+                     {7305881020772327, 1205547376632989, 8293614971914571},
+                     {0, 1715576641624538}},
+        DivisionCase{"adds-back",
+                     {9322383491252660, 4243171514467014, WordBase - 1, WordBase - 1, WordBase - 1,
+                      WordBase - 1},
+                     {WordBase - 1, WordBase - 1, WordBase - 1}},
+        // Remainders on the way below 0 and above the divisor: estimates
+        // below 0 and of WordBase or more, carried into range at the end.
+        DivisionCase{"estimate-below-zero",
+                     {6446870868093341, WordBase - 1, 1244092769646344, WordBase - 1,
+                      183776042019665, 6041303070657548},
+                     {WordBase - 1, WordBase - 1, WordBase - 1}},
+        DivisionCase{"estimate-of-a-word-and-more",
+                     {2996959299044208, 2507688546968827, 7791867178178781, WordBase - 1},
+                     {WordBase - 1, 3665561159272351, WordBase - 1}},
+        DivisionCase{"estimate-of-a-word-exactly",
+                     {0, 0, 1178634274089482, 2423143311138030, 241}, {3003757522378011, 716}}),
     [](const testing::TestParamInfo<DivisionCase>& param) {
       std::string name = param.param.id;
       std::replace(name.begin(), name.end(), '-', '_');
       return name;
     });
+
+// number = quotient * divisor + remainder for seeded divisors and quotients
+// of every length, with remainders of 0 (whose words come out of the
+// estimates' lazy words at either end of their range), of divisor - 1 and
+// between: DivideWords gives back that quotient and remainder.
+TEST(DivideWords, GivesBackTheQuotientAndRemainderOfSeededNumbers) {
+  std::mt19937_64 random(28);
+  std::uniform_int_distribution<Word> anyWord(0, WordBase - 1);
+  for (int round = 0; round < 3000; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::size_t n = 2 + static_cast<std::size_t>(round) % (TextWords - 1);
+    const std::size_t m = 1 + static_cast<std::size_t>(round / 15) % (WorkWords - n);
+    Words divisor(n);
+    Words quotient(m);
+    for (Word& word : divisor) word = anyWord(random);
+    for (Word& word : quotient) word = anyWord(random);
+    divisor[n - 1] = std::max<Word>(divisor[n - 1] >> (round % 50), 1);
+    Words remainder(n, 0);
+    if (round % 3 == 1) {
+      // divisor - 1
+      remainder = divisor;
+      std::size_t low = 0;
+      while (remainder[low] == 0) remainder[low++] = WordBase - 1;
+      --remainder[low];
+    } else if (round % 3 == 2) {
+      remainder = divisor;
+      remainder[n - 1] = anyWord(random) % divisor[n - 1];
+    }
+    Words number(m + n, 0);
+    MultiplyWords(number.data(), quotient.data(), m, divisor.data(), n);
+    Words addend(m + n, 0);
+    std::copy(remainder.begin(), remainder.end(), addend.begin());
+    ASSERT_EQ(AddWords(number.data(), number.data(), addend.data(), m + n), 0u);
+
+    Words gotQuotient(m + n, ~Word{0});
+    Words gotRemainder(n, ~Word{0});
+    DivideWords(gotQuotient.data(), gotRemainder.data(), number.data(), m + n, divisor.data(), n);
+    quotient.resize(m + n, 0);
+    EXPECT_EQ(gotQuotient, quotient);
+    EXPECT_EQ(gotRemainder, remainder);
+  }
+}
+
+struct LazyCase {
+  const char* id;
+  std::vector<LazyWord> lazy;
+  Words words;
+  LazyWord carry;
+};
+
+TEST(CarryLazyWords, GivesTheWordsInRangeAndTheCarryOut) {
+  constexpr auto Base = static_cast<LazyWord>(WordBase);
+  constexpr LazyWord Largest = LazyBound - 1;
+  const LazyCase cases[] = {
+      {"in-range", {5, 7}, {5, 7}, 0},
+      {"below-zero", {-1, 1}, {WordBase - 1, 0}, 0},
+      {"a-base", {Base, 0}, {0, 1}, 0},
+      // A word's rest and the carry from below make the base, 0 and -1.
+      {"rest-and-carry-make-the-base", {3 * Base, Base - 3}, {0, 0}, 1},
+      {"rest-and-carry-make-zero", {-Base, 1}, {0, 0}, 0},
+      {"rest-and-carry-below-zero", {-2 * Base, 1}, {0, WordBase - 1}, -1},
+      {"largest-either-way", {Largest, -Largest}, {1686018427387903, 8313981572612558}, -462},
+      {"least-either-way", {-Largest, Largest}, {8313981572612097, 1686018427387441}, 461},
+  };
+  for (const LazyCase& c : cases) {
+    SCOPED_TRACE(c.id);
+    Words words(c.lazy.size(), ~Word{0});
+    EXPECT_EQ(CarryLazyWords(words.data(), c.lazy.data(), c.lazy.size()), c.carry);
+    EXPECT_EQ(words, c.words);
+  }
+}
 
 struct TwoByOneCase {
   const char* id;
