@@ -356,20 +356,15 @@ inline ShortText DividedByOne(const ShortText& dividend, bool negative, bool Int
 }
 
 // Continues a quotient whose remainder is not 0 with fraction digits until
-// the text is full, one place left for a sign; or gives its integer part.
+// the text is full, one place left for a sign.
 template <Engine G>
-inline ShortText ContinuedQuotient(typename G::Division& division, ShortText& quotient,
-                                   bool negative, bool IntegerOnly) {
+inline void ContinueQuotient(typename G::Division& division, ShortText& quotient, bool negative) {
   if (quotient == "0") quotient.clear();
-  if (!Holds(quotient, '.')) {
-    if (IntegerOnly) return IntegerFinish(quotient, negative);
-    quotient.append('.');
-  }
+  if (!Holds(quotient, '.')) quotient.append('.');
   const std::size_t limit = negative ? ShortText::Capacity - 1 : ShortText::Capacity;
   if (quotient.size() < limit) {
     quotient += G::MoreQuotientDigits(division, limit - quotient.size());
   }
-  return negative ? Negated(quotient) : quotient;
 }
 
 // Long division of digit texts, the dividend's point at 1-based `point`
@@ -389,8 +384,14 @@ inline ShortText LongDivision(const ShortText& dividend, std::size_t point,
     quotient = G::QuotientDigits(division, dividend);
   }
   if (quotient.starts_with('0')) TrimLeadingZeros(quotient);
-  if (G::RemainderIsZero(division)) return negative ? Negated(quotient) : quotient;
-  return ContinuedQuotient<G>(division, quotient, negative, IntegerOnly);
+  if (!G::RemainderIsZero(division)) {
+    // Only a dividend without fraction digits comes here with IntegerOnly.
+    if (IntegerOnly) return IntegerFinish(quotient, negative);
+    ContinueQuotient<G>(division, quotient, negative);
+  }
+  // The sign in place, so that the text itself is what is returned.
+  if (negative) quotient = Negated(quotient);
+  return quotient;
 }
 
 template <Edition E, Engine G>

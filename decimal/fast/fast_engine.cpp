@@ -67,8 +67,12 @@ FastEngine::Division FastEngine::StartDivision(std::string_view divisor) {
     words[0] = 1;
     size = 1;
   }
-  Division division{Divisor(words, size), {}};
-  return division;
+  return Division(words, size);
+}
+
+FastEngine::Division::Division(const Word* words, std::size_t size) : divisor(words, size) {
+  // Only the words the divisor has are ever read.
+  std::fill(remainder, remainder + divisor.size(), 0);
 }
 
 // Divides number (remainder * 10^places + what the caller added, all times
