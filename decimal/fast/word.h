@@ -144,7 +144,8 @@ class SmallWordDivisor {
         shift_(std::max(DividendBits, 64 - bits_) + bits_ - 64),
         reciprocal_(static_cast<Word>(((DoubleWord{1} << (shift_ + 64)) - 1) / divisor + 1)),
         baseQuotient_(WordBase / divisor),
-        baseRemainder_(WordBase % divisor) {
+        baseRemainder_(WordBase % divisor),
+        baseSquareRemainder_(Reduce(baseRemainder_ * baseRemainder_)) {
     assert(divisor >= 2 && divisor < SmallDivisorLimit);
   }
 
@@ -159,17 +160,34 @@ class SmallWordDivisor {
     return {remainder * baseQuotient_ + part, rest - part * divisor_};
   }
 
+  // (remainder * WordBase^2 + first * WordBase + second) mod divisor, for a
+  // remainder below the divisor: two steps' remainder through one division,
+  // WordBase^2 and the first word taken mod the divisor first.
+  constexpr Word TwoStepRemainder(Word remainder, Word first, Word second) const {
+    assert(remainder < divisor_ && first < WordBase && second < WordBase);
+    // Each term below WordBase, so that the sum stays below 2^DividendBits.
+    return Reduce(remainder * baseSquareRemainder_ + Reduce(first) * baseRemainder_ + second);
+  }
+
  private:
   static constexpr int DividendBits = 55;
   static_assert((SmallDivisorLimit - 1) * (SmallDivisorLimit - 1) + WordBase <=
                 Word{1} << DividendBits);
+  static_assert(3 * WordBase <= Word{1} << DividendBits);
+
+  // value mod divisor, for a value below 2^DividendBits.
+  constexpr Word Reduce(Word value) const {
+    const Word part = static_cast<Word>(DoubleWord{value} * reciprocal_ >> 64) >> shift_;
+    return value - part * divisor_;
+  }
 
   Word divisor_;
   int bits_;   // of divisor - 1: the divisor is at most 2^bits
   int shift_;  // of the product's high word
   Word reciprocal_;
-  Word baseQuotient_;   // WordBase / divisor
-  Word baseRemainder_;  // WordBase % divisor
+  Word baseQuotient_;         // WordBase / divisor
+  Word baseRemainder_;        // WordBase % divisor
+  Word baseSquareRemainder_;  // WordBase^2 % divisor
 };
 
 // high * WordBase + low.

@@ -70,6 +70,9 @@ INSTANTIATE_TEST_SUITE_P(
         DivisionCase{"one-word", {1, 2, 3}, {7}},
         // Either side of the bound of small divisors, which divide otherwise.
         DivisionCase{"one-word-small", {WordBase - 1, WordBase - 1, 12}, {SmallDivisorLimit - 1}},
+        // Small divisors take two words a step: a word left over or none.
+        DivisionCase{"one-word-small-pairs", {WordBase - 1, 12}, {7}},
+        DivisionCase{"one-word-small-pairs-and-one", {5, WordBase - 1, 12, WordBase - 2}, {3}},
         DivisionCase{"one-word-not-small", {WordBase - 1, WordBase - 1, 12}, {SmallDivisorLimit}},
         DivisionCase{"one-significant-word", {WordBase - 1, 2, 3}, {7, 0}},
         // The scaled long division the square root takes.
@@ -212,10 +215,11 @@ TEST(WordDivisor, GivesTheQuotientAndRemainderOfTwoWordsByOne) {
   }
 }
 
-// A small divisor's step gives what a division instruction would, for the
-// divisors at each bound of the reciprocal's shift (2, powers of two and the
-// numbers beside them, the largest), one that leaves WordBase mod itself
-// largest (a factor of WordBase + 1), and the largest remainders and words.
+// A small divisor's step, and the remainder of two steps at once, give what
+// a division instruction would, for the divisors at each bound of the
+// reciprocal's shift (2, powers of two and the numbers beside them, the
+// largest), one that leaves WordBase mod itself largest (a factor of
+// WordBase + 1), and the largest remainders and words.
 TEST(SmallWordDivisor, GivesTheQuotientAndRemainderOfAStep) {
   const Word divisors[] = {2,       3,       7,        255,     256,      257,     1024,
                            1025,    1 << 20, 9999999,  1 << 26, 98428513, SmallDivisorLimit - 1};
@@ -229,6 +233,12 @@ TEST(SmallWordDivisor, GivesTheQuotientAndRemainderOfAStep) {
         const WordDivisor::Result step = by.DivideStep(remainder, word);
         EXPECT_EQ(step.quotient, static_cast<Word>(value / divisor));
         EXPECT_EQ(step.remainder, static_cast<Word>(value % divisor));
+        // Two steps' remainder at once, the largest word second and first.
+        for (const Word second : {Word{0}, WordBase - 1}) {
+          const DoubleWord twoSteps = (value % divisor) * WordBase + second;
+          EXPECT_EQ(by.TwoStepRemainder(remainder, word, second),
+                    static_cast<Word>(twoSteps % divisor));
+        }
       }
     }
   }

@@ -68,13 +68,24 @@ Word Divisor::ScaledTop(const Word* divisor) {
 void Divisor::Divide(Word* quotient, Word* u, std::size_t size) const {
   assert(size >= size_);
   if (small_) {
-    // A small divisor: short division, a word at a time, as below.
+    // A small divisor: short division, two words at a time. The remainder
+    // two words on comes from the one before them through one division, so
+    // that the steps wait for one division each instead of two; the two
+    // quotient words are worked out beside it.
     const SmallWordDivisor by = smallTop_;
     Word remainder = u[size - 1];
-    for (std::size_t index = size - 1; index-- > 0;) {
-      WordDivisor::Result step = by.DivideStep(remainder, u[index]);
-      quotient[index] = step.quotient;
-      remainder = step.remainder;
+    std::size_t index = size - 1;
+    for (; index >= 2; index -= 2) {
+      const Word next = by.TwoStepRemainder(remainder, u[index - 1], u[index - 2]);
+      const WordDivisor::Result first = by.DivideStep(remainder, u[index - 1]);
+      quotient[index - 1] = first.quotient;
+      quotient[index - 2] = by.DivideStep(first.remainder, u[index - 2]).quotient;
+      remainder = next;
+    }
+    if (index == 1) {
+      const WordDivisor::Result last = by.DivideStep(remainder, u[0]);
+      quotient[0] = last.quotient;
+      remainder = last.remainder;
     }
     u[0] = remainder;
     return;
