@@ -340,18 +340,22 @@ inline bool ScaleToWholeDivisor(ShortText& dividend, ShortText& divisor) {
   return true;
 }
 
-// The integer part of a quotient as a result: 0 when empty, and signed even
-// then (-1 divided by 4 gives -0).
-inline ShortText IntegerFinish(ShortText digits, bool negative) {
+// Makes the integer part of a quotient a result: 0 when empty, and signed
+// even then (-1 divided by 4 gives -0).
+inline void FinishInteger(ShortText& digits, bool negative) {
   if (digits.starts_with('0')) TrimLeadingZeros(digits);
   if (digits.empty()) digits = "0";
-  return negative ? Negated(digits) : digits;
+  if (negative) digits = Negated(digits);
 }
 
 // The quotient by one: the scaled dividend itself, point and all (5 / 1 is
 // "5."), or its integer part.
 inline ShortText DividedByOne(const ShortText& dividend, bool negative, bool IntegerOnly) {
-  if (IntegerOnly) return IntegerFinish(dividend.view().substr(0, Find(dividend, '.')), negative);
+  if (IntegerOnly) {
+    ShortText digits(dividend.view().substr(0, Find(dividend, '.')));
+    FinishInteger(digits, negative);
+    return digits;
+  }
   return negative ? Negated(dividend) : dividend;
 }
 
@@ -374,22 +378,27 @@ template <Engine G>
 inline ShortText LongDivision(const ShortText& dividend, std::size_t point,
                               const ShortText& divisor, bool negative, bool IntegerOnly) {
   typename G::Division division = G::StartDivision(divisor);
-  ShortText quotient;
-  if (point >= 1 && point <= dividend.size()) {
-    quotient = G::QuotientDigits(division, dividend.view().substr(0, point - 1));
-    if (IntegerOnly) return IntegerFinish(quotient, negative);
+  // Every way out returns this one text, which is then built in place.
+  const bool pointInside = point >= 1 && point <= dividend.size();
+  ShortText quotient = G::QuotientDigits(
+      division, pointInside ? dividend.view().substr(0, point - 1) : dividend.view());
+  if (pointInside) {
+    if (IntegerOnly) {
+      FinishInteger(quotient, negative);
+      return quotient;
+    }
     quotient.append('.');
     quotient += G::QuotientDigits(division, dividend.view().substr(point - 1));
-  } else {
-    quotient = G::QuotientDigits(division, dividend);
   }
   if (quotient.starts_with('0')) TrimLeadingZeros(quotient);
   if (!G::RemainderIsZero(division)) {
     // Only a dividend without fraction digits comes here with IntegerOnly.
-    if (IntegerOnly) return IntegerFinish(quotient, negative);
+    if (IntegerOnly) {
+      FinishInteger(quotient, negative);
+      return quotient;
+    }
     ContinueQuotient<G>(division, quotient, negative);
   }
-  // The sign in place, so that the text itself is what is returned.
   if (negative) quotient = Negated(quotient);
   return quotient;
 }
