@@ -13,9 +13,10 @@ namespace {
 // The lowest `count` digits (at most 255) of a number, leading zeros included.
 ShortText LowDigits(const Word* words, std::size_t size, std::size_t count) {
   assert(count <= ShortText::Capacity);
-  char digits[ShortText::Capacity];
-  WordsToDigits(words, size, count, digits);
-  return ShortText(std::string_view(digits, count));
+  ShortText digits;
+  digits.resize(count);
+  WordsToDigits(words, size, count, digits.data());
+  return digits;
 }
 
 }  // namespace
