@@ -92,34 +92,30 @@ ShortText FastEngine::Division::Continue(Word* number, std::size_t size, std::si
 
 ShortText FastEngine::QuotientDigits(Division& division, std::string_view digits) {
   if (digits.empty()) return {};
-  // (remainder * 10^L + the digits) * scale over the divisor times the scale.
-  Word number[WorkWords + 1];
+  // (remainder * 10^L + the digits) * scale over the divisor times the scale:
+  // the digits' words times the scale, with a word on top for its carry, ...
   const std::size_t n = division.divisor.size();
-  const bool fresh = RemainderIsZero(division);
-  std::size_t size = n + digits.size() / WordDigits + 1;
-  if (fresh) {
-    std::fill(number, number + size, 0);
-  } else {
-    std::copy(division.remainder, division.remainder + n, number);
-    size = ShiftByDigits(number, n, digits.size());
-  }
-  Word brought[TextWords + 1];
-  std::size_t broughtSize = TextToWords(digits, brought);
   const Word scale = division.divisor.scale();
-  brought[broughtSize] = scale == 1 ? 0 : MultiplyBySmall(brought, broughtSize, scale);
-  ++broughtSize;
-  assert(broughtSize <= size);
-  if (fresh) {
-    std::copy(brought, brought + broughtSize, number);
-    return division.Continue(number, size, digits.size());
+  Word brought[WorkWords + 1];
+  std::size_t size = TextToWords(digits, brought);
+  brought[size] = scale == 1 ? 0 : MultiplyBySmall(brought, size, scale);
+  ++size;
+  if (RemainderIsZero(division)) {
+    while (size < n) brought[size++] = 0;
+    return division.Continue(brought, size, digits.size());
   }
-  Word carry = AddWords(number, number, brought, broughtSize);
-  for (std::size_t index = broughtSize; carry != 0 && index < size; ++index) {
+  // ... and the remainder, already times the scale, moved up past them.
+  Word number[WorkWords + 1];
+  std::copy(division.remainder, division.remainder + n, number);
+  const std::size_t numberSize = ShiftByDigits(number, n, digits.size());
+  assert(size <= numberSize);
+  Word carry = AddWords(number, number, brought, size);
+  for (std::size_t index = size; carry != 0 && index < numberSize; ++index) {
     carry = ++number[index] == WordBase ? 1 : 0;
     if (carry != 0) number[index] = 0;
   }
   assert(carry == 0);
-  return division.Continue(number, size, digits.size());
+  return division.Continue(number, numberSize, digits.size());
 }
 
 bool FastEngine::RemainderIsZero(const Division& division) {
