@@ -457,11 +457,11 @@ ShortText ROOT(ShortText x) {
 
   std::size_t point = Find(x, '.');
   std::size_t integerDigits = point == ShortText::npos ? x.size() : point;
-  ShortText radicand = x.substr(0, integerDigits);
+  ShortText radicand(x.view().substr(0, integerDigits));
   if (point != ShortText::npos) {
-    ShortText fraction = x.substr(point + 1);
-    if (fraction.size() % 2 == 1) fraction.append('0');
+    const std::string_view fraction = x.view().substr(point + 1);
     radicand += fraction;
+    if (fraction.size() % 2 == 1) radicand.append('0');
   }
   // Pairs of zeros up to 254 digits (255 when the integer part is odd). An
   // integer part of 254 or 255 digits leaves no room for any: then every
@@ -489,9 +489,9 @@ ShortText ROOT(ShortText x) {
   ShortText rootDigits = G::RootDigits(radicand.view().substr(0, leading + 2 * (yielding - 1)));
 
   // --- Finish: the point after the first half of the integer digits.
-  ShortText root = rootDigits.substr(0, rootIntegerDigits);
+  ShortText root(rootDigits.view().substr(0, rootIntegerDigits));
   root += '.';
-  root += rootDigits.substr(rootIntegerDigits);
+  root += rootDigits.view().substr(std::min(rootIntegerDigits, rootDigits.size()));
   TrimTrailingZeros(root);
   return root;
 }
