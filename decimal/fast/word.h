@@ -224,19 +224,24 @@ using LazyWord = std::int64_t;
 __extension__ typedef __int128 SignedDoubleWord;
 inline constexpr LazyWord LazyBound = LazyWord{1} << 62;
 
-// The signed quotient and remainder of a lazy word by WordBase, the remainder
-// from 0 to WordBase - 1.
+// The signed quotient and remainder of a lazy word (below LazyBound either
+// way) by WordBase, the remainder from 0 to WordBase - 1.
 struct LazySplit {
   LazyWord quotient;
   LazyWord remainder;
 };
 constexpr LazySplit SplitLazy(LazyWord value) {
-  constexpr LazyWord Base = static_cast<LazyWord>(WordBase);
-  LazyWord quotient = value / Base;
-  LazyWord remainder = value - quotient * Base;
-  // Division truncates towards 0; the split floors.
-  const LazyWord under = -static_cast<LazyWord>(remainder < 0);
-  return {quotient + under, remainder + (under & Base)};
+  // Moved up by a multiple of WordBase past LazyBound, the value divides as
+  // an unsigned word: a multiplication by the compiler's reciprocal, where a
+  // signed division would take its sign apart first.
+  constexpr Word Shifts = LazyBound / WordBase + 1;
+  constexpr auto Bound = static_cast<Word>(LazyBound);
+  static_assert(Shifts * WordBase >= Bound && Shifts * WordBase <= ~Word{0} - Bound);
+  assert(value < LazyBound && value > -LazyBound);
+  const Word shifted = static_cast<Word>(value) + Shifts * WordBase;
+  const Word quotient = shifted / WordBase;
+  return {static_cast<LazyWord>(quotient - Shifts),
+          static_cast<LazyWord>(shifted - quotient * WordBase)};
 }
 
 // A divisor word made ready to be multiplied by signed factors, the
@@ -280,27 +285,31 @@ class FactorWord {
   Word share_;  // floor(word * 2^63 / WordBase), below 2^63
 };
 
-// The quotient word of a step of long division, estimated from the top two
-// words of the running remainder (top, which may hold more than a word, and
-// next, lazy words) over the divisor's top two words as one number D, from
-// WordBase^2 / 2 up: top * (WordBase^2 / D) + next * (WordBase / D), each
-// ratio a fixed-point number of 62 bits. Taken from the remainder's and the
+// The quotient word of a step of long division or of the square root,
+// estimated from the top two words of the running remainder (top, which may
+// hold more than a word, and next, lazy words) over the divisor's top as one
+// number D of two words, from WordBase^2 / 10 up to 3 * WordBase^2 (a
+// root's divisor, twice the root, leads with a word of 0 to 2 and takes its
+// next two): top * (WordBase^2 / D) + next * (WordBase / D), each ratio a
+// fixed-point number of 63 bits at most. Taken from the remainder's and the
 // divisor's top words alone and cut, it is within one of the remainder over
 // the whole divisor; the words below move it by far less than a unit.
 class QuotientEstimate {
  public:
+  static constexpr DoubleWord LeastDivisor = DoubleWord{WordBase} * WordBase / 10;
+  static constexpr DoubleWord DivisorBound = DoubleWord{WordBase} * WordBase * 3;
+
   // Left unset for a divisor of one word, which takes no estimates.
   QuotientEstimate() = default;
-  constexpr QuotientEstimate(Word divisorTop, Word divisorNext) {
-    assert(divisorTop >= WordBase / 2 && divisorTop < WordBase && divisorNext < WordBase);
-    const DoubleWord d = DoubleWord{divisorTop} * WordBase + divisorNext;  // 106 or 107 bits
+  explicit constexpr QuotientEstimate(DoubleWord divisorTop) {
+    assert(divisorTop >= LeastDivisor && divisorTop < DivisorBound);  // 103 to 109 bits
     // D's top 64 bits stand for it, a relative error below 2^-63.
-    const int cut = 64 - std::countl_zero(static_cast<Word>(d >> 64));
-    const auto top = static_cast<Word>(d >> cut);
-    // WordBase^2 * 2^61 / D, from 2^61 to 2^62 (one hardware division: the
-    // quotient fits a word).
-    wide_ = static_cast<Word>((DoubleWord{WordBase} * WordBase << (61 - cut)) / top);
-    // WordBase * 2^114 / D, the same ratio over WordBase.
+    const int cut = 64 - std::countl_zero(static_cast<Word>(divisorTop >> 64));
+    const auto top = static_cast<Word>(divisorTop >> cut);
+    // WordBase^2 * 2^59 / D, from 2^57 to 10 * 2^59 (one hardware division:
+    // the quotient fits a word).
+    wide_ = static_cast<Word>((DoubleWord{WordBase} * WordBase << (59 - cut)) / top);
+    // WordBase * 2^112 / D, the same ratio over WordBase.
     narrow_ = BaseDivisor.Divide(DoubleWord{wide_} << 53).quotient;
   }
 
@@ -308,12 +317,12 @@ class QuotientEstimate {
   constexpr LazyWord Of(LazyWord top, LazyWord next) const {
     const SignedDoubleWord sum = SignedDoubleWord{top} * static_cast<LazyWord>(wide_) +
                                  (SignedDoubleWord{next} * static_cast<LazyWord>(narrow_) >> 53);
-    return static_cast<LazyWord>(sum >> 61);
+    return static_cast<LazyWord>(sum >> 59);
   }
 
  private:
-  Word wide_;    // WordBase^2 * 2^61 / D
-  Word narrow_;  // WordBase * 2^114 / D
+  Word wide_;    // WordBase^2 * 2^59 / D
+  Word narrow_;  // WordBase * 2^112 / D
 };
 
 // floor(sqrt(high * WordBase + low)): one word.

@@ -86,7 +86,6 @@ LazyWord CarryLazyWords(Word* words, const LazyWord* lazy, std::size_t size) {
   // sum of one word's rest and the carry from below.
   LazyWord carry = 0;
   for (std::size_t k = 0; k < size; ++k) {
-    assert(lazy[k] < LazyBound && lazy[k] > -LazyBound);
     const LazySplit split = SplitLazy(lazy[k]);
     const LazyWord word = split.remainder + carry;  // within a carry of the range
     const LazyWord unit = static_cast<LazyWord>(word >= Base) - static_cast<LazyWord>(word < 0);

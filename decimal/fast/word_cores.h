@@ -48,12 +48,6 @@ std::size_t ShiftByDigits(Word* number, std::size_t size, std::size_t places);
 // returns the remainder. divisor is not 0.
 Word DivideBySmall(Word* quotient, const Word* number, std::size_t size, Word divisor);
 
-// u[0 .. size] -= factor * v[0 .. size - 1], for a factor below WordBase and
-// a product at most WordBase^(size + 1) above u; returns the borrow out of
-// u[size], 1 when the product was larger (u then holds the difference plus
-// WordBase^(size + 1)).
-Word MultiplySubtract(Word* u, const Word* v, std::size_t size, Word factor);
-
 // words = the number the lazy words (word.h) stand for, lazy[k] *
 // WordBase^k summed, less the returned carry times WordBase^size: each word
 // from 0 to WordBase - 1, the carry signed. Each lazy word is below LazyBound

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "decimal/fast/word_cores.h"
+#include "decimal/fast/word_text.h"
 
 namespace decarith {
 namespace {
@@ -190,6 +191,64 @@ TEST(CarryLazyWords, GivesTheWordsInRangeAndTheCarryOut) {
   }
 }
 
+// The words of a digit text as the digits' places give them, lowest first,
+// a character that is no digit counting as 0; and the text of the lowest
+// `count` digits of words, leading zeros included.
+Words WordsOf(const std::string& digits) {
+  Words words((digits.size() + WordDigits - 1) / WordDigits, 0);
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    const std::size_t place = digits.size() - 1 - i;
+    const char c = digits[i];
+    Word& word = words[place / WordDigits];
+    Word power = 1;
+    for (std::size_t p = 0; p < place % WordDigits; ++p) power *= 10;
+    if (c >= '0' && c <= '9') word += static_cast<Word>(c - '0') * power;
+  }
+  return words;
+}
+std::string DigitsOf(const Words& words, std::size_t count) {
+  std::string text;
+  for (std::size_t place = count; place-- > 0;) {
+    const std::size_t index = place / WordDigits;
+    Word word = index < words.size() ? words[index] : 0;
+    for (std::size_t p = 0; p < place % WordDigits; ++p) word /= 10;
+    text += static_cast<char>('0' + word % 10);
+  }
+  return text;
+}
+
+// Texts of every length up to three words and the longest, whose first
+// word has any number of digits, one a chunk of eight or two of them: read
+// into words and written back, with leading zeros, cut, and past the
+// number's words; and with a character that is no digit at each place of
+// the first word and of the one after it.
+TEST(WordText, ReadsAndWritesDigitTextsOfEveryLength) {
+  std::vector<std::size_t> lengths;
+  for (std::size_t length = 1; length <= 3 * WordDigits + 1; ++length) lengths.push_back(length);
+  lengths.push_back(ShortText::Capacity);
+  for (const std::size_t length : lengths) {
+    std::string digits;
+    for (std::size_t i = 0; i < length; ++i) digits += static_cast<char>('1' + (i * 7 + 3) % 9);
+    SCOPED_TRACE(digits);
+    Words words(WorkWords, ~Word{0});
+    const std::size_t size = TextToWords(digits, words.data());
+    words.resize(size);
+    EXPECT_EQ(words, WordsOf(digits));
+    for (const std::size_t count : {length, length + 17, length / 2}) {
+      std::string written(count, 'x');
+      WordsToDigits(words.data(), size, count, written.data());
+      EXPECT_EQ(written, DigitsOf(words, count)) << count << " digits";
+    }
+    for (std::size_t at = 0; at < std::min(length, 2 * WordDigits); ++at) {
+      std::string marred = digits;
+      marred[at] = 'x';
+      Words read(WorkWords, ~Word{0});
+      read.resize(TextToWords(marred, read.data()));
+      EXPECT_EQ(read, WordsOf(marred)) << "no digit at " << at;
+    }
+  }
+}
+
 struct TwoByOneCase {
   const char* id;
   Word divisor;
@@ -291,8 +350,9 @@ TEST(SquareRootWords, GivesTheFloorRootAndItsRest) {
       // The least number of sixteen words, a perfect square.
       {"sixteen-words-least", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, RootLeadingWord},
        {0, 0, 0, 0, 0, 0, 0, WordBase / 10}},
-      // The first estimate five and four too large, then one too large after the
-      // root's second word.
+      // The second word's estimate from twice the first word alone five and
+      // four too large, and the third's one too large, before each takes off
+      // its own share.
       {"first-word-adds-back-five",
        {9725630740907669, 1108097963362937, 6789837242488866, 103108162085964},
        {}},
@@ -303,6 +363,22 @@ TEST(SquareRootWords, GivesTheFloorRootAndItsRest) {
       {"third-word-adds-back",
        {1470282460517240, 8701645441055458, 7906058524832228, 2878872416481105, 9201204160786396,
         9231831962633487},
+       {}},
+      // The last word one too small and one too large, set right at the end.
+      {"last-word-one-more", {Top, Top, Top, Top, Top, Top, Top, 3365865084169158}, {}},
+      {"last-word-one-less", {8874012878028360, 0, 0, 0, 7084847826012231, 0, 0, 100000000000000}, {}},
+      // Lazy root words below 0 and of WordBase or more on the way, and a
+      // carry from twice the root's lowest word into the words the
+      // estimates divide by.
+      {"word-below-zero",
+       {0, 0, 8795283406926377, 2718638289539782, 0, 1731457573134715, 0, 100000000000000},
+       {}},
+      {"word-of-the-base",
+       {1134808468285885, Top, 7602587296271905, Top, 936351053788316, 649595221684703, Top, Top},
+       {}},
+      {"carry-into-the-estimates",
+       {Top, Top, Top, Top, 6995810973192278, 855663154024804, 4807589533481070, 8968485435401686,
+        Top, 164059459924223, Top, Top, Top, Top, Top, Top},
        {}},
   };
   for (const RootCase& c : cases) {

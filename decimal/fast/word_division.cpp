@@ -1,38 +1,12 @@
 // Long division of word arrays: Knuth's algorithm D with its carries left to
-// the end, and the choice between it and short division; and the
-// multiply-subtract step of the square root.
+// the end, and the choice between it and short division.
 
 #include <algorithm>
 #include <cassert>
-#include <cstdint>
 
 #include "decimal/fast/word_cores.h"
 
 namespace decarith {
-
-Word MultiplySubtract(Word* u, const Word* v, std::size_t size, Word factor) {
-  using Signed = std::int64_t;
-  constexpr Signed Base = static_cast<Signed>(WordBase);
-  // Each product splits on its own; only what the next place owes, 0 to 2,
-  // runs from word to word.
-  Word high = 0;
-  Signed owed = 0;
-  for (std::size_t index = 0; index < size; ++index) {
-    WordPair product = MultiplyWide(factor, v[index]);
-    // At least -2 * WordBase, below WordBase.
-    Signed rest = static_cast<Signed>(u[index]) - static_cast<Signed>(product.low) -
-                  static_cast<Signed>(high) - owed;
-    owed = static_cast<Signed>(rest < 0) + static_cast<Signed>(rest < -Base);
-    u[index] = static_cast<Word>(rest + owed * Base);
-    high = product.high;
-  }
-  // The product is at most WordBase^(size + 1) above u, so the top owes at
-  // most one.
-  Signed rest = static_cast<Signed>(u[size]) - static_cast<Signed>(high) - owed;
-  owed = static_cast<Signed>(rest < 0);
-  u[size] = static_cast<Word>(rest + owed * Base);
-  return static_cast<Word>(owed);
-}
 
 Divisor::Divisor(const Word* divisor, std::size_t size)
     : size_(SignificantWords(divisor, size)),
@@ -49,7 +23,7 @@ Divisor::Divisor(const Word* divisor, std::size_t size)
     return;
   }
   for (std::size_t i = 0; i < size_; ++i) factors_[i] = FactorWord(words_[i]);
-  estimate_ = QuotientEstimate(top, words_[size_ - 2]);
+  estimate_ = QuotientEstimate(DoubleWord{top} * WordBase + words_[size_ - 2]);
 }
 
 Word Divisor::ScaledTop(const Word* divisor) {

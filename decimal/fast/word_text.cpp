@@ -26,6 +26,26 @@ Word ReadWord(const char* digits, std::size_t count) {
   return value;
 }
 
+// The value of the first `count` (1 to 7) of eight readable characters,
+// as one chunk: the others shifted out, zeros shifted in in front.
+Word ReadShortChunk(const char* characters, std::size_t count) {
+  assert(count >= 1 && count < 8);
+  const std::uint64_t chunk = LoadChunk(characters) << (8 * (8 - count)) |
+                              std::uint64_t{0x3030303030303030} >> (8 * count);
+  return IsDigitChunk(chunk) ? ChunkValue(chunk) : ReadWord(characters, count);
+}
+
+// The value of the first `count` (1 to 15) of at least sixteen readable
+// characters: a chunk or two instead of a digit at a time.
+Word ReadHead(const char* digits, std::size_t count) {
+  assert(count >= 1 && count < WordDigits);
+  if (count < 8) return ReadShortChunk(digits, count);
+  const std::uint64_t low = LoadChunk(digits + count - 8);
+  if (!IsDigitChunk(low)) return ReadWord(digits, count);
+  const Word high = count == 8 ? 0 : ReadShortChunk(digits, count - 8);
+  return high * ChunkBase + ChunkValue(low);
+}
+
 // The value of a word's sixteen digits.
 Word ReadFullWord(const char* digits) {
 #if defined(__SSE2__)
@@ -104,7 +124,12 @@ std::size_t TextToWords(std::string_view digits, Word* words) {
   for (; end >= WordDigits; end -= WordDigits) {
     words[count++] = ReadFullWord(digits.data() + end - WordDigits);
   }
-  if (end > 0) words[count++] = ReadWord(digits.data(), end);
+  // The first word's digits, fewer than sixteen: in chunks when the text
+  // has whole words after them.
+  if (end > 0) {
+    words[count] = count > 0 ? ReadHead(digits.data(), end) : ReadWord(digits.data(), end);
+    ++count;
+  }
   return count;
 }
 
