@@ -106,8 +106,7 @@ ShortText FastEngine::QuotientDigits(Division& division, std::string_view digits
   }
   // ... and the remainder, already times the scale, moved up past them.
   Word number[WorkWords + 1];
-  std::copy(division.remainder, division.remainder + n, number);
-  const std::size_t numberSize = ShiftByDigits(number, n, digits.size());
+  const std::size_t numberSize = ShiftByDigits(number, division.remainder, n, digits.size());
   assert(size <= numberSize);
   Word carry = AddWords(number, number, brought, size);
   for (std::size_t index = size; carry != 0 && index < numberSize; ++index) {
@@ -125,8 +124,8 @@ bool FastEngine::RemainderIsZero(const Division& division) {
 ShortText FastEngine::MoreQuotientDigits(Division& division, std::size_t count) {
   assert(!RemainderIsZero(division));
   Word number[WorkWords + 1];
-  std::copy(division.remainder, division.remainder + division.divisor.size(), number);
-  const std::size_t size = ShiftByDigits(number, division.divisor.size(), count);
+  const std::size_t size =
+      ShiftByDigits(number, division.remainder, division.divisor.size(), count);
   ShortText digits = division.Continue(number, size, count);
   // Digit by digit, the division would have ended at the first remainder of
   // 0; the zeros it would not have written are the quotient's last ones.

@@ -39,10 +39,11 @@ void MultiplyWords(Word* product, const Word* a, std::size_t aSize, const Word* 
 // carried out of the top.
 Word MultiplyBySmall(Word* number, std::size_t size, Word factor);
 
-// number = number * 10^places in place, growing by places / WordDigits + 1
-// words (the caller gives the room; the new top word may be 0); returns the
-// new size.
-std::size_t ShiftByDigits(Word* number, std::size_t size, std::size_t places);
+// shifted = number * 10^places, of places / WordDigits + 1 words more than
+// the number (the new top word may be 0); returns its size. The two do not
+// overlap.
+std::size_t ShiftByDigits(Word* shifted, const Word* number, std::size_t size,
+                          std::size_t places);
 
 // quotient = number / divisor over `size` words (quotient may be number);
 // returns the remainder. divisor is not 0.
