@@ -217,9 +217,9 @@ constexpr WordPair MultiplyWide(Word a, Word b, Word carry = 0, Word addend = 0)
 }
 
 // A word of a running remainder that is let out of its range for a while:
-// long division subtracts each product's two parts from their places and
-// carries nothing until the end, so the words are signed and may hold many
-// times WordBase. LazyBound is what the division keeps them under.
+// long division and the square root subtract each product's two parts from
+// their places and carry nothing until the end, so the words are signed and
+// may hold many times WordBase. LazyBound is what both keep them under.
 using LazyWord = std::int64_t;
 __extension__ typedef __int128 SignedDoubleWord;
 inline constexpr LazyWord LazyBound = LazyWord{1} << 62;
@@ -245,11 +245,11 @@ constexpr LazySplit SplitLazy(LazyWord value) {
 }
 
 // A divisor word made ready to be multiplied by signed factors, the
-// quotient words of long division: factor * word splits into high *
-// WordBase + low through one multiplication by the word's share of
-// WordBase, word * 2^63 / WordBase cut, in place of a division. The cut
-// loses less than a unit of the high part, which the low part, from -WordBase
-// to 2 * WordBase, takes up.
+// quotient words of long division and the words of a square root: factor *
+// word splits into high * WordBase + low through one multiplication by the
+// word's share of WordBase, word * 2^63 / WordBase cut, in place of a
+// division. The cut loses less than a unit of the high part, which the low
+// part, from -WordBase to 2 * WordBase, takes up.
 class FactorWord {
  public:
   // What Times takes: a factor not past this either way keeps the high
@@ -288,10 +288,11 @@ class FactorWord {
 // The quotient word of a step of long division or of the square root,
 // estimated from the top two words of the running remainder (top, which may
 // hold more than a word, and next, lazy words) over the divisor's top as one
-// number D of two words, from WordBase^2 / 10 up to 3 * WordBase^2 (a
-// root's divisor, twice the root, leads with a word of 0 to 2 and takes its
-// next two): top * (WordBase^2 / D) + next * (WordBase / D), each ratio a
-// fixed-point number of 63 bits at most. Taken from the remainder's and the
+// number D from WordBase^2 / 10 up to 3 * WordBase^2 (long division gives
+// its divisor's top two words, at least WordBase^2 / 2; the root's divisor,
+// twice the root, leads with a word of 0 to 2 and gives its top three): top
+// * (WordBase^2 / D) + next * (WordBase / D), each ratio a fixed-point number
+// of 63 bits at most. Taken from the remainder's and the
 // divisor's top words alone and cut, it is within one of the remainder over
 // the whole divisor; the words below move it by far less than a unit.
 class QuotientEstimate {

@@ -73,7 +73,7 @@ class Divisor {
   // division).
   Word scale() const { return scale_; }
 
-  // Steps D2 to D8: quotient (size - this->size() words) of a dividend
+  // Steps D2 to D7: quotient (size - this->size() words) of a dividend
   // already times the scale, below divisor * scale * WordBase^(size -
   // this->size()); the dividend's lowest this->size() words are left holding
   // the remainder times the scale.

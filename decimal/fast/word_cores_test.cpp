@@ -99,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         DivisionCase{"takes-off-once-more",
                      {7305881020772327, 1205547376632989, 8293614971914571},
                      {0, 1715576641624538}},
+        DivisionCase{"takes-off-once-more-scaled",
+                     {0, 0, 1178634274089482, 2423143311138030, 241}, {3003757522378011, 716}},
         DivisionCase{"adds-back",
                      {9322383491252660, 4243171514467014, WordBase - 1, WordBase - 1, WordBase - 1,
                       WordBase - 1},
@@ -111,9 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {WordBase - 1, WordBase - 1, WordBase - 1}},
         DivisionCase{"estimate-of-a-word-and-more",
                      {2996959299044208, 2507688546968827, 7791867178178781, WordBase - 1},
-                     {WordBase - 1, 3665561159272351, WordBase - 1}},
-        DivisionCase{"estimate-of-a-word-exactly",
-                     {0, 0, 1178634274089482, 2423143311138030, 241}, {3003757522378011, 716}}),
+                     {WordBase - 1, 3665561159272351, WordBase - 1}}),
     [](const testing::TestParamInfo<DivisionCase>& param) {
       std::string name = param.param.id;
       std::replace(name.begin(), name.end(), '-', '_');

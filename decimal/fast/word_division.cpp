@@ -87,7 +87,7 @@ void Divisor::Divide(Word* quotient, Word* u, std::size_t size) const {
 // estimates, within one of the true word over a remainder that may be
 // a little below 0 or above the divisor, keep each remainder within that and
 // the words far below LazyBound (each of the at most n + 1 steps that reach a
-// word moves it by less than 3 * WordBase); the last remainder and the
+// word moves it by less than 4 * WordBase); the last remainder and the
 // quotient words are brought into range once, at the end.
 void Divisor::LongDivide(Word* quotient, Word* u, std::size_t size) const {
   const std::size_t n = size_;
