@@ -50,7 +50,14 @@ void Divisor::Divide(Word* quotient, Word* u, std::size_t size) const {
     Word remainder = u[size - 1];
     std::size_t index = size - 1;
     for (; index >= 2; index -= 2) {
-      const Word next = by.TwoStepRemainder(remainder, u[index - 1], u[index - 2]);
+      // Words of 0, all that the zeros brought down after a remainder give,
+      // leave two multiplications out of the remainder's.
+      Word next;
+      if ((u[index - 1] | u[index - 2]) == 0) {
+        next = by.TwoStepRemainder(remainder, 0, 0);
+      } else {
+        next = by.TwoStepRemainder(remainder, u[index - 1], u[index - 2]);
+      }
       const WordDivisor::Result first = by.DivideStep(remainder, u[index - 1]);
       quotient[index - 1] = first.quotient;
       quotient[index - 2] = by.DivideStep(first.remainder, u[index - 2]).quotient;
