@@ -456,24 +456,34 @@ class NcursesTerminal final : public Terminal {
   }
 
   // Copies what fits of the model into ncurses' screen, which sends only
-  // the cells that changed.
+  // the cells that changed. A row goes in at once, and a cell like the one
+  // before it (most are blanks) reuses its complex character: a cell at a
+  // time, the first screen's copying took longer than the rest of the start.
+  // (Whole rows also write the bottom right cell, where adding a character
+  // would fail for the cursor that cannot go past it.)
   void Draw(const Screen& screen) {
     guard_.Shown(LastUsedRow(screen));
     int rows = std::min(ScreenRows, LINES);
     int columns = std::min(ScreenColumns, COLS);
+    std::array<cchar_t, ScreenColumns> line{};
     for (int row = 1; row <= rows; ++row) {
+      const Cell* previous = nullptr;
       for (int column = 1; column <= columns; ++column) {
         const Cell& cell = screen.At(column, row);
-        attr_t attributes;
-        short pair;
-        Style(cell.attribute, attributes, pair);
-        wchar_t text[2] = {glyphs_[cell.character], L'\0'};
-        cchar_t shown;
-        setcchar(&shown, text, attributes, pair, nullptr);
-        // The bottom right cell is written although the cursor cannot
-        // go past it; the error this reports means nothing here.
-        mvadd_wch(row - 1, column - 1, &shown);
+        auto& shown = line[static_cast<std::size_t>(column - 1)];
+        if (previous != nullptr && previous->character == cell.character &&
+            previous->attribute == cell.attribute) {
+          shown = line[static_cast<std::size_t>(column - 2)];
+        } else {
+          attr_t attributes;
+          short pair;
+          Style(cell.attribute, attributes, pair);
+          wchar_t text[2] = {glyphs_[cell.character], L'\0'};
+          setcchar(&shown, text, attributes, pair, nullptr);
+        }
+        previous = &cell;
       }
+      mvadd_wchnstr(row - 1, 0, line.data(), columns);
     }
     move(std::min(screen.ScreenRow(), rows) - 1, std::min(screen.ScreenColumn(), columns) - 1);
   }
