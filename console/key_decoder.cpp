@@ -185,6 +185,9 @@ std::optional<KeyTime> KeyDecoder::Deadline() const {
     if (!pasting_) return std::nullopt;
     return Later(lastByteTime_, PasteSilenceLimit);
   }
+  bool stringGoesOn = (state_ == State::ControlString || state_ == State::StringEscape) &&
+                      sequenceLength_ < SequenceLimit;
+  if (stringGoesOn) return Later(lastByteTime_, std::max(escapeDelay_, StringSilenceLimit));
   return Later(lastByteTime_, escapeDelay_);
 }
 
@@ -271,10 +274,10 @@ void KeyDecoder::Take(std::uint8_t byte, std::vector<KeyPress>& keys) {
       return;
     case State::StringIntroduced:
       state_ = State::ControlString;
-      TakeStringByte(byte, keys);
+      TakeStringByte(byte);
       return;
     case State::ControlString:
-      TakeStringByte(byte, keys);
+      TakeStringByte(byte);
       return;
     case State::StringEscape:
       if (byte == '\\' || byte == Cancel || byte == Substitute) {
@@ -735,7 +738,7 @@ void KeyDecoder::TakeMouseByte(std::uint8_t byte, std::vector<KeyPress>& keys) {
   if (--reportValuesLeft_ == 0) ToGround();
 }
 
-void KeyDecoder::TakeStringByte(std::uint8_t byte, std::vector<KeyPress>& keys) {
+void KeyDecoder::TakeStringByte(std::uint8_t byte) {
   if (byte == Cancel || byte == Substitute) {
     ToGround();
     return;
@@ -753,13 +756,9 @@ void KeyDecoder::TakeStringByte(std::uint8_t byte, std::vector<KeyPress>& keys) 
     return;
   }
   afterUtf8Lead_ = byte == C1Lead;
-  if (sequenceLength_ == SequenceLimit) {
-    // A string that never ends: given up, and what follows read afresh.
-    ToGround();
-    TakeText(byte, keys);
-    return;
-  }
-  ++sequenceLength_;
+  // Past the bound the string is dropped still, but only a pause of the
+  // escape delay (its deadline from now on) need end it.
+  if (sequenceLength_ < SequenceLimit) ++sequenceLength_;
 }
 
 // The bytes of what looked like a paste's end marker were pasted text:

@@ -38,9 +38,17 @@ KeyTime EscapeDelayOf(const char* value);
 // paste, so that the rest of one never walks the menus.
 inline constexpr KeyTime PasteSilenceLimit = 1000;
 
+// A control string that has begun waits this long for each of its bytes
+// (or the escape delay, when that is longer): a terminal sends a reply in
+// one burst, and a slow link may hold part of it back well past the escape
+// delay, when the rest must not be typed.
+inline constexpr KeyTime StringSilenceLimit = 1000;
+
 // The most bytes one control sequence or control string may run to. Past
-// it the decoder gives it up and reads what follows afresh, so that bytes
-// that never end one cannot keep the keyboard from the program.
+// it the decoder gives a sequence up and reads what follows afresh; a
+// string's further bytes are dropped still, to its end or to the first
+// pause of the escape delay, so that bytes that never end one cannot keep
+// the keyboard from the program, and none of a long string is typed.
 inline constexpr std::size_t SequenceLimit = 4096;
 
 // What the bytes of typed text stand for: UTF-8, or one character per byte
@@ -101,9 +109,9 @@ struct KeySequence {
 //   releases; and the control strings OSC (Esc ]), DCS (Esc P), APC (Esc
 //   _), PM (Esc ^) and SOS (Esc X), read to their end (ST, that is Esc \,
 //   or BEL for OSC; U+009C in UTF-8) however they are split, cancelled by
-//   CAN or SUB, and given up at SequenceLimit or the escape delay. An
-//   introducer with nothing after it within the delay is the Alt key it
-//   also is (Esc P is Alt+P).
+//   CAN or SUB, and given up when StringSilenceLimit passes with no byte
+//   (past SequenceLimit, the escape delay). An introducer with nothing
+//   after it within the delay is the Alt key it also is (Esc P is Alt+P).
 // - A bracketed paste (Esc [ 200 ~ to Esc [ 201 ~) gives typed characters
 //   only: each key is marked as pasted, and its controls (Enter, Esc,
 //   Tab, Backspace...) come as key::Foreign, to be refused.
@@ -157,7 +165,7 @@ class KeyDecoder {
   void TakeEscaped(std::uint8_t byte, std::vector<KeyPress>& keys);
   void TakeSequenceByte(std::uint8_t byte, std::vector<KeyPress>& keys);
   void TakeMouseByte(std::uint8_t byte, std::vector<KeyPress>& keys);
-  void TakeStringByte(std::uint8_t byte, std::vector<KeyPress>& keys);
+  void TakeStringByte(std::uint8_t byte);
   void TakeCharacter(char32_t character, bool fromUtf8, std::vector<KeyPress>& keys);
   bool Introduce(std::uint8_t byte, bool eightBit);
   void StartSequence(Introducer introducer);

@@ -135,8 +135,10 @@ struct Read {
 // and U+008F open a sequence and the other C1 introducers a string. A
 // paste (Esc [ 200 ~ exactly) keeps its printable characters, all but what
 // follows an Esc within it; Esc [ 201 ~ ends it. A read after the delay
-// finds nothing begun, after the paste silence no paste. Sequences and
-// strings are given up at their bound, as the decoder gives them up.
+// finds nothing begun, after the paste silence no paste, and after the
+// string silence no string. Sequences are given up at their bound, as the
+// decoder gives them up; a string past its bound goes on being dropped,
+// to its end or a pause of the delay.
 class FreePrintables {
  public:
   FreePrintables(bool utf8, KeyTime delay, bool pasteStartIsAKey)
@@ -145,7 +147,12 @@ class FreePrintables {
   std::vector<int> Of(const std::vector<Read>& reads) {
     KeyTime last = 0;
     for (const Read& read : reads) {
-      if (read.at >= Later(last, delay_)) {
+      // A string begun waits longer for its bytes, but only the escape
+      // delay once past its bound.
+      bool stringGoesOn = (held_ == Held::String || held_ == Held::StringEscape) &&
+                          !introducedAlone_ && length_ < console::SequenceLimit;
+      KeyTime patience = stringGoesOn ? std::max(delay_, console::StringSilenceLimit) : delay_;
+      if (read.at >= Later(last, patience)) {
         if (held_ == Held::InPasteEnd) held_ = Held::Paste;
         if (held_ != Held::Paste) held_ = Held::Nothing;
         afterLead_ = false;
@@ -169,9 +176,9 @@ class FreePrintables {
     switch (held_) {
       case Held::Nothing:
         if (utf8_ && lead && (byte == 0x9B || byte == 0x8F)) {
-          Open(byte == 0x9B ? '[' : 'O');
+          Open(byte == 0x9B ? '[' : 'O', false);
         } else if (utf8_ && lead && (byte == 0x90 || byte == 0x98 || (byte >= 0x9D && byte <= 0x9F))) {
-          Open(static_cast<std::uint8_t>(byte - 0x40));  // U+009D is Esc ], and so on
+          Open(static_cast<std::uint8_t>(byte - 0x40), false);  // U+009D is Esc ], and so on
         } else if (byte == EscapeByte) {
           held_ = Held::Escape;
         } else {
@@ -187,7 +194,7 @@ class FreePrintables {
           return;
         }
         if (byte == '[' || byte == 'O' || IsStringIntroducer(byte)) {
-          Open(byte);
+          Open(byte, true);
         } else {
           held_ = Held::Nothing;  // the Esc's, or cancelled
         }
@@ -234,16 +241,14 @@ class FreePrintables {
         }
         return;
       case Held::String:
+        introducedAlone_ = false;
         if (byte == Cancel || byte == Substitute || (byte == Bell && introducer_ == ']') ||
             (utf8_ && lead && byte == 0x9C)) {
           held_ = Held::Nothing;
         } else if (byte == EscapeByte) {
           held_ = Held::StringEscape;
-        } else if (length_ == console::SequenceLimit) {
-          held_ = Held::Nothing;  // given up; the byte is read afresh
-          Take(byte);
         } else {
-          ++length_;
+          if (length_ < console::SequenceLimit) ++length_;  // past it, dropped still
           afterLead_ = byte == C1Lead;
         }
         return;
@@ -278,8 +283,11 @@ class FreePrintables {
     return byte == ']' || byte == 'P' || byte == 'X' || byte == '^' || byte == '_';
   }
 
-  void Open(std::uint8_t introducer) {
+  // `afterEscape`: Esc and the introducer, which alone are an Alt key;
+  // the 8-bit introducers open a string at once.
+  void Open(std::uint8_t introducer, bool afterEscape) {
     introducer_ = introducer;
+    introducedAlone_ = afterEscape;
     length_ = 0;
     sequence_.clear();
     held_ = IsStringIntroducer(introducer) ? Held::String : Held::Sequence;
@@ -326,6 +334,7 @@ class FreePrintables {
   KeyTime delay_;
   bool pastes_;  // Esc [ 200 ~ is no terminal key of its own here
   Held held_ = Held::Nothing;
+  bool introducedAlone_ = false;  // a string's introducer with nothing after it yet
   bool afterLead_ = false;  // UTF-8: the byte before was 0xC2, a character's first
   bool reportLead_ = false;  // a mouse report's value has its first byte
   std::uint8_t introducer_ = 0;
@@ -541,7 +550,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   KeyDecoder decoder = fresh;
   std::vector<KeyPress> keys;
   std::vector<TimedBytes> timed;
-  const KeyTime longestWait = std::max(delay, console::PasteSilenceLimit);
+  const KeyTime longestWait =
+      std::max({delay, console::PasteSilenceLimit, console::StringSilenceLimit});
   for (const Read& read : reads) {
     std::optional<KeyTime> deadline = decoder.Deadline();
     if (read.expireFirst && deadline && *deadline <= read.at) decoder.Expire(*deadline, keys);

@@ -448,15 +448,24 @@ TEST(KeyDecoder, ControlStringsGiveNothingWhetherWholeSplitOrCancelled) {
   ExpectKeys(cases, KeyDecoder(TextDecoding::SingleByte({})));
 }
 
-TEST(KeyDecoder, AStringThatNeverEndsIsGivenUpAtItsBoundOrItsDelay) {
+// A reply is never typed, however long it runs or however slowly it
+// comes; but a string that never ends gives the keyboard back at the first
+// pause once it is past its bound, or after the string silence.
+TEST(KeyDecoder, AStringThatNeverEndsIsGivenUpAtItsBoundOrItsSilence) {
   std::string body(SequenceLimit, 'x');
   std::string atTheBound = "\x1b]" + body + "\x07" + "1";
   std::string pastTheBound = "\x1b]" + body + "yz";
   std::string sequenceAtTheBound = "\x1b[" + std::string(SequenceLimit - 1, '1') + "~";
   std::string sequencePastTheBound = "\x1b[" + std::string(SequenceLimit, '1') + "~";
+  std::string endedPastTheBound = pastTheBound + "\x07" + "1";
+  std::string stPastTheBound = pastTheBound + "\x1b\\" + "2";
+  std::string cancelledPastTheBound = pastTheBound + "\x18" + "3";
   const BytesCase cases[] = {
       {"a body as long as the bound", atTheBound, {Code('1')}},
-      {"a body past the bound", pastTheBound, {Code('y'), Code('z')}},
+      {"a body past the bound", pastTheBound, {}},
+      {"a body past the bound, ended", endedPastTheBound, {Code('1')}},
+      {"a body past the bound, ended by ST", stPastTheBound, {Code('2')}},
+      {"a body past the bound, cancelled", cancelledPastTheBound, {Code('3')}},
       {"a sequence as long as the bound", sequenceAtTheBound, {Foreign}},
       {"a sequence past the bound", sequencePastTheBound, {Foreign, Code('~')}},
       {"a string with no end", "\x1bPq#0;2;0;0;0", {}},
@@ -464,13 +473,33 @@ TEST(KeyDecoder, AStringThatNeverEndsIsGivenUpAtItsBoundOrItsDelay) {
   ExpectKeys(cases);
 
   const TimingCase timing[] = {
-      {"the rest of a string after its delay is typed",
-       {{0, "\x1b]0;ti"}, {DefaultEscapeDelay, "tle\x07"}}, Later,
+      {"the rest of a string held back past the escape delay",
+       {{0, "\x1b]0;ti"}, {DefaultEscapeDelay, "tle\x07"}, {DefaultEscapeDelay + 1, "1"}}, Later,
+       {Code('1')}},
+      {"the rest of a string held back until just before its silence",
+       {{0, "\x1b]0;ti"}, {StringSilenceLimit - 1, "tle\x07"}}, Later, {}},
+      {"the rest of a string after its silence is typed",
+       {{0, "\x1b]0;ti"}, {StringSilenceLimit, "tle\x07"}}, Later,
        {Code('t'), Code('l'), Code('e'), Code(7)}},
-      {"a string whose Esc is the last byte before the delay",
-       {{0, "\x1b]0;t\x1b"}, {DefaultEscapeDelay, "\\1"}}, Later, {Code('\\'), Code('1')}},
+      {"an 8-bit string waits as long",
+       {{0, "\xc2\x9d" "0;t"}, {StringSilenceLimit - 1, "\xc2\x9c" "1"}}, Later, {Code('1')}},
+      {"a string whose ST is split past the escape delay",
+       {{0, "\x1b]0;t\x1b"}, {DefaultEscapeDelay, "\\1"}}, Later, {Code('1')}},
+      {"a string whose Esc is the last byte before its silence",
+       {{0, "\x1b]0;t\x1b"}, {StringSilenceLimit, "\\1"}}, Later, {Code('\\'), Code('1')}},
+      {"past the bound, a pause of the escape delay ends it",
+       {{0, pastTheBound}, {DefaultEscapeDelay, "12"}}, Later, {Code('1'), Code('2')}},
+      {"past the bound, bytes within the delay are the string's",
+       {{0, pastTheBound}, {DefaultEscapeDelay - 1, "12"}, {2 * DefaultEscapeDelay, "3"}}, Later,
+       {Code('3')}},
   };
   ExpectTimedKeys(timing);
+  const TimingCase longDelay[] = {
+      {"an escape delay longer than the silence is the string's wait",
+       {{0, "\x1b]0;t"}, {StringSilenceLimit, "itle\x07" "1"}}, Later, {Code('1')}},
+  };
+  ExpectTimedKeys(longDelay,
+                  KeyDecoder(TextDecoding::Utf8(), {}, StringSilenceLimit + 1));
 }
 
 // What waits for more is settled when nothing more comes within the
@@ -710,6 +739,18 @@ TEST(KeyDecoder, TellsWhenWhatItHoldsBackIsDue) {
   EXPECT_EQ(decoder.Deadline(), 50 + DefaultEscapeDelay) << "part of its end marker";
   decoder.Feed("01~", 60, keys);
   EXPECT_EQ(decoder.Deadline(), std::nullopt);
+  decoder.Feed("\x1b]", 70, keys);
+  EXPECT_EQ(decoder.Deadline(), 70 + DefaultEscapeDelay) << "an introducer alone";
+  decoder.Feed("0", 80, keys);
+  EXPECT_EQ(decoder.Deadline(), 80 + StringSilenceLimit) << "a string begun";
+  decoder.Feed("\x1b", 90, keys);
+  EXPECT_EQ(decoder.Deadline(), 90 + StringSilenceLimit) << "a string's Esc";
+  decoder.Feed("\\", 95, keys);
+  EXPECT_EQ(decoder.Deadline(), std::nullopt) << "a string ended";
+  decoder.Feed("\x1b]" + std::string(SequenceLimit + 1, 'x'), 100, keys);
+  EXPECT_EQ(decoder.Deadline(), 100 + DefaultEscapeDelay) << "a string past its bound";
+  decoder.Feed("\x1b", 110, keys);
+  EXPECT_EQ(decoder.Deadline(), 110 + DefaultEscapeDelay) << "its Esc past the bound";
 }
 
 // Bytes held back at the end of the clock fall due at its last moment, not

@@ -375,6 +375,7 @@ class NcursesTerminal final : public Terminal {
       }
       reserve.Release();
       StayOnMainScreen();
+      KeepThePalette();
       cbreak();  // not raw: Ctrl-C, Ctrl-\ and Ctrl-Z stay signals
       noecho();
       nonl();

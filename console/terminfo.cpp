@@ -46,6 +46,11 @@ void StayOnMainScreen() {
   }
 }
 
+void KeepThePalette() {
+  char* reset = tigetstr("oc");
+  if (Present(reset)) reset[0] = '\0';  // as for smcup and rmcup above
+}
+
 std::string CapabilityBytes(const char* name) { return Bytes(tigetstr(name)); }
 
 std::string CursorMoveBytes(int row, int column) {

@@ -18,6 +18,12 @@ namespace console {
 // Call right after newterm, before anything is drawn.
 void StayOnMainScreen();
 
+// Keeps the terminal's palette as the user set it: the programs define no
+// colour of their own, yet ncurses sends the terminal's reset of its
+// original colours (oc) each time it takes the terminal back after a
+// suspend, which would undo colours the user chose.
+void KeepThePalette();
+
 // The bytes that send the string capability `name` (padding done), or
 // nothing when the terminal lacks it.
 std::string CapabilityBytes(const char* name);

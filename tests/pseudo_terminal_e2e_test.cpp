@@ -35,6 +35,8 @@ constexpr std::string_view ResizeRequest = "\x1b[8;25;80t";
 // user's own setting restored at the end.
 constexpr std::string_view MetaSendsEscapeOn = "\x1b[?1036s\x1b[?1036h";
 constexpr std::string_view MetaSendsEscapeBack = "\x1b[?1036r";
+// xterm's "original colours" (its oc): it would reset a palette the user set.
+constexpr std::string_view PaletteReset = "\x1b]104";
 
 // What an 80x24 window shows in the screen's place.
 constexpr std::string_view NoticeAt80x24 =
@@ -329,10 +331,13 @@ TEST_P(TerminalModes, KeysComeAsTypedWhileItRunsAndTheShellsModesComeBack) {
 }
 
 // Ctrl-Z gives the user's Alt back with the terminal, and going on asks
-// for it again. (With no shell to stop it, the program may go on at once.)
+// for it again; the terminal's palette stays the user's throughout. (With
+// no shell to stop it, the program may go on at once.)
 TEST_P(TerminalModes, ASuspendGivesTheModesBackAndGoingOnTakesThemAgain) {
   const Program program = GetParam();
-  PseudoTerminalRun run(testing_support::ProgramPath(program.name), 80, 25);
+  // A description with the palette's reset, as most have.
+  PseudoTerminalRun run(testing_support::ProgramPath(program.name), 80, 25,
+                        {.term = "xterm-256color"});
   ASSERT_TRUE(run.Started());
   ASSERT_TRUE(run.WaitForOutput(program.shown)) << run.Output();
   std::size_t on = run.Output().find(MetaSendsEscapeOn);
@@ -346,6 +351,8 @@ TEST_P(TerminalModes, ASuspendGivesTheModesBackAndGoingOnTakesThemAgain) {
   EXPECT_EQ(run.Modes().c_iflag & IXON, 0u);
   run.Type(program.ending);
   EXPECT_EQ(run.WaitForExit(), 0) << run.Output();
+  EXPECT_EQ(run.Output().find(PaletteReset), std::string::npos)
+      << "the program sets no colour, so it resets none of the user's";
 }
 
 class TerminalType : public ::testing::TestWithParam<Program> {};
