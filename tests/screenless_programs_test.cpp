@@ -408,6 +408,35 @@ TEST_P(ScreenlessOdds, ARefusedCountGetsThePromptsMessage) {
   EXPECT_EQ(Odds({"\xff", "6"}).standardError, program + ": \\xFF: not a number\n");
 }
 
+// What a refusal quotes, on standard error and in its result lines, is
+// shown as text of the locale: UTF-8 as itself in a UTF-8 locale, and in the
+// C locale each byte beyond ASCII as \xNN.
+TEST_P(ScreenlessOdds, ARefusalQuotesTheCountInTheLocalesCharacters) {
+  struct QuotedCase {
+    const char* locale;
+    bool fromInput;
+    std::string shown;  // how the count "é" is quoted
+  };
+  const std::string e = "\xc3\xa9";
+  const QuotedCase cases[] = {
+      {"C", false, "\\xC3\\xA9"},
+      {"C.UTF-8", false, e},
+      {"C", true, "\\xC3\\xA9"},
+      {"C.UTF-8", true, e},
+  };
+  for (const QuotedCase& quoted : cases) {
+    SCOPED_TRACE(std::string(quoted.locale) + (quoted.fromInput ? ", from input" : ""));
+    RunSettings settings;
+    settings.set = {{"LC_ALL", quoted.locale}};
+    settings.inputFile = nullptr;
+    settings.input = e + " 6\n";
+    ProgramRun run = quoted.fromInput ? Odds({"-"}, settings) : Odds({e, "6"}, settings);
+    EXPECT_EQ(run.standardError,
+              program + (quoted.fromInput ? ": line 1: " : ": ") + quoted.shown + ": not a number\n");
+    EXPECT_EQ(run.standardOutput, RefusedLines(quoted.shown, "6"));
+  }
+}
+
 TEST_P(ScreenlessOdds, RefusesUsageErrors) {
   for (const std::vector<std::string>& arguments :
        std::vector<std::vector<std::string>>{{"36"}, {"36", "6", "1"}, {"-", "6"}, {"--bogus"}}) {
