@@ -129,6 +129,15 @@ TEST_F(ConsoleTest, BackspaceGoesBackOverTheWrapToTheRowAbove) {
   EXPECT_EQ(Row(4).substr(0, 1), " ");
 }
 
+// A line longer than its window scrolls its start away; Backspace then
+// stops at the window's first cell, and what is typed next stands there.
+TEST_F(ConsoleTest, BackspaceStopsAtTheWindowsFirstCellOnceTheLinesStartHasScrolledAway) {
+  console.SetWindow(1, 1, 10, 2);
+  terminal.Type("abcdefghijklmnopqrstuvwxy" + std::string(16, '\b') + "z\r");
+  EXPECT_EQ(console.ReadLine(255), "abcdefghiz");
+  EXPECT_EQ(Row(1).substr(0, 11), "z          ");
+}
+
 struct NumberCase {
   const char* typed;
   std::int32_t value;
@@ -162,13 +171,15 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"1.5\r", 0, 106}));
 
 TEST_F(ConsoleTest, TheRestOfTheLineStaysForTheNextReadUntilDropped) {
-  terminal.Type("36 6 9\r10\rrest\r");
+  terminal.Type("36 6 9\r10\rrest\r7 abcdef\r");
   EXPECT_EQ(console.ReadNumber(), 36);
   EXPECT_EQ(console.ReadNumber(), 6);
   console.DropRestOfLine();
   EXPECT_EQ(console.ReadNumber(), 10);
   EXPECT_EQ(console.ReadLine(255), "");  // what is left of "10"'s line
   EXPECT_EQ(console.ReadLine(255), "rest");
+  EXPECT_EQ(console.ReadNumber(), 7);
+  EXPECT_EQ(console.ReadLine(3), " ab");  // the rest, cut to what the line takes
 }
 
 TEST_F(ConsoleTest, WhileACodeIsLatchedTextOperationsDoNothing) {
