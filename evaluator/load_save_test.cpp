@@ -24,6 +24,7 @@
 #include "evaluator/load_save.h"
 #include "evaluator/saved_values.h"
 #include "evaluator/velmora.h"
+#include "tests/support/interrupting_signal.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_files.h"
 #include "tests/support/traced_child.h"
@@ -775,27 +776,7 @@ TEST_F(InterferedSaveTest, TriesAHundredTemporaryNamesMoreBeforeItGivesUp) {
   }
 }
 
-// A signal whose handler returns, as a resize of the terminal may, ends a
-// wait of the program's in the middle (EINTR): the wait and the transfer
-// go on.
-class InterruptingSignal {
- public:
-  InterruptingSignal() : thread_(pthread_self()) {
-    struct sigaction action {};
-    action.sa_handler = [](int) {};
-    sigaction(SIGUSR1, &action, &previous_);  // no SA_RESTART
-  }
-  ~InterruptingSignal() { sigaction(SIGUSR1, &previous_, nullptr); }
-  InterruptingSignal(const InterruptingSignal&) = delete;
-  InterruptingSignal& operator=(const InterruptingSignal&) = delete;
-
-  // From another thread: interrupts the thread that made this object.
-  void Send() const { pthread_kill(thread_, SIGUSR1); }
-
- private:
-  pthread_t thread_;
-  struct sigaction previous_ {};
-};
+using testing_support::InterruptingSignal;
 
 // The signals a thread holds back, as /proc tells them (its SigBlk mask).
 std::string HeldBy(pid_t thread) {
