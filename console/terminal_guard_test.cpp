@@ -6,6 +6,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -193,6 +195,30 @@ struct sigaction ActionOf(int signalNumber) {
   struct sigaction action{};
   sigaction(signalNumber, nullptr, &action);
   return action;
+}
+
+// Each handler runs with the signals a SignalHold holds held, so that a
+// second signal waits until the first has given the terminal back; the
+// faults are not held, as they come from the program's own instructions.
+TEST(TerminalGuard, EachHandlerHoldsWhatASignalHoldHolds) {
+  TerminalGuard guard;
+  sigset_t before, held;
+  pthread_sigmask(SIG_BLOCK, nullptr, &before);
+  {
+    SignalHold hold;
+    pthread_sigmask(SIG_BLOCK, nullptr, &held);
+  }
+  EXPECT_EQ(sigismember(&held, SIGTERM), 1);
+  EXPECT_EQ(sigismember(&held, SIGSEGV), 0);
+  for (int handled : {SIGINT, SIGPIPE, SIGSEGV, SIGTSTP, SIGWINCH, SIGRTMIN}) {
+    SCOPED_TRACE(handled);
+    const sigset_t mask = ActionOf(handled).sa_mask;
+    for (int other = 1; other < NSIG; ++other) {
+      if (other == SIGKILL || other == SIGSTOP || sigismember(&before, other) == 1) continue;
+      EXPECT_EQ(sigismember(&mask, other), sigismember(&held, other)) << other;
+    }
+  }
+  guard.GiveBack();
 }
 
 TEST(TerminalGuard, PutsEveryActionItReplacedBackWhenItGivesTheTerminalBack) {
