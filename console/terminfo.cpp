@@ -21,6 +21,8 @@ bool Present(const char* value) {
 
 std::string Bytes(const char* value) {
   std::string bytes;
+  // ncurses' tputs sends nothing for a capability that is absent, but
+  // X/Open promises nothing for one.
   if (!Present(value)) return bytes;
   bytesBeingMade = &bytes;
   tputs(value, 1, AppendByte);
