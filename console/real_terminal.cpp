@@ -259,7 +259,7 @@ class NcursesTerminal final : public Terminal {
       std::optional<KeyTime> deadline = decoder_.Deadline();
       KeyTime wait = KeyPollMilliseconds;
       if (deadline) wait = std::clamp<KeyTime>(*deadline - Now(), 0, KeyPollMilliseconds);
-      struct pollfd input{STDIN_FILENO, POLLIN, 0};
+      struct pollfd input{STDIN_FILENO, POLLIN, 0};  // its revents are poll's to set
       int ready = poll(&input, 1, static_cast<int>(wait));
       if (ready < 0 && errno == EINTR) continue;  // a signal came: a suspend or a resize, perhaps
       if (ready < 0) Exit(128 + SIGHUP, screen, {});
@@ -268,7 +268,7 @@ class NcursesTerminal final : public Terminal {
         if (InputGone()) Exit(128 + SIGHUP, screen, {});
         continue;
       }
-      std::array<char, 256> bytes;
+      std::array<char, 256> bytes;  // any size would do: keys split across reads decode the same
       ssize_t count = read(STDIN_FILENO, bytes.data(), bytes.size());
       if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (count <= 0) Exit(128 + SIGHUP, screen, {});  // the terminal hung up
@@ -351,7 +351,7 @@ class NcursesTerminal final : public Terminal {
     // A terminal that cannot put the cursor at a row and column (TERM=dumb)
     // would show every row run together, and the cursor could not be left
     // below the last screen.
-    if (CursorMoveBytes(0, 0).empty()) {
+    if (!CanMoveTheCursor()) {
       guard_.GiveBack();
       Refuse(programName_,
              "cannot use this terminal (TERM=" + TerminalType() + "): it cannot move the cursor");
@@ -443,7 +443,7 @@ class NcursesTerminal final : public Terminal {
   std::string resetBytes_;
   KeyDecoder decoder_;
   std::vector<KeyPress> keys_;  // decoded and not yet read, from keys_[nextKey_]
-  std::size_t nextKey_ = 0;
+  std::size_t nextKey_{};
   std::array<wchar_t, 256> glyphs_{};
   bool coloured_ = false;
   bool sixteenColours_ = false;

@@ -50,8 +50,10 @@ void StayOnMainScreen() {
 
 std::string CapabilityBytes(const char* name) { return Bytes(tigetstr(name)); }
 
+bool CanMoveTheCursor() { return Present(cursor_address); }
+
 std::string CursorMoveBytes(int row, int column) {
-  if (!Present(cursor_address)) return {};
+  if (!CanMoveTheCursor()) return {};
   return Bytes(tiparm(cursor_address, row, column));
 }
 
