@@ -312,6 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
         EvaluationCase{"", "", true},
         // operands that name no variable stand for themselves
         EvaluationCase{"I", "I", true}, EvaluationCase{"x", "x", true},
+        EvaluationCase{"h", "bad", true}, EvaluationCase{"i", "i", true},
         EvaluationCase{"?", "?", true}, EvaluationCase{" ", " ", true},
         // what the library answers for texts that are no numbers
         EvaluationCase{"GA+", "bad", true}, EvaluationCase{"HA*", "bad", true},
