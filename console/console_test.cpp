@@ -243,6 +243,21 @@ TEST_F(ConsoleTest, TonesAreRecordedInOrderWithTheKeysReadBeforeThem) {
                           console::ToneRecord{880, 15, ToneKind::Refusal, 1}));
 }
 
+// With the screen it was shown over, drawn or drawn anew.
+TEST(ScriptedTerminalTest, RecordsTheScreenShownAtEachTone) {
+  ScriptedTerminal terminal;
+  console::Screen first, second;
+  first.Write("first");
+  second.Write("second");
+  terminal.Show(first);
+  terminal.Sound(440, 10, ToneKind::Wait);
+  terminal.Redraw(second);
+  terminal.Sound(440, 10, ToneKind::Wait);
+  ASSERT_EQ(terminal.ScreensAtTones().size(), 2u);
+  EXPECT_TRUE(terminal.ScreensAtTones()[0].Row(1).starts_with("first "));
+  EXPECT_TRUE(terminal.ScreensAtTones()[1].Row(1).starts_with("second "));
+}
+
 TEST_F(ConsoleTest, WritingNumbersAndTheBell) {
   console.Write(-65500L);
   console.Write("\a!");
