@@ -50,6 +50,20 @@ TEST_P(ProgramCommandLine, HelpGoesToStandardOutputBeforeTheTerminalIsNeeded) {
   EXPECT_TRUE(DirectoryIsEmpty());
 }
 
+// velmora's options as its manual names them: the short name where there
+// is one, and the value each takes.
+TEST(VelmoraCommandLine, HelpNamesEachOptionAsTheManualDoes) {
+  testing_support::TemporaryDirectory directory;
+  ProgramRun run = RunProgram("velmora", {"--help"}, directory.path());
+  for (const char* names : {"  -e, --evaluate=FORMULA  ", "  -f, --values=FILE       ",
+                            "      --stages            ", "      --record            ",
+                            "      --verify            ", "      --help              ",
+                            "      --version           "}) {
+    EXPECT_NE(run.standardOutput.find(std::string("\n") + names), std::string::npos)
+        << names << " in\n" << run.standardOutput;
+  }
+}
+
 TEST_P(ProgramCommandLine, VersionIsTheProjectsVersion) {
   ProgramRun run = RunProgram(program, {"--version"}, directory.path());
   std::string name = program == "velmora" ? program : program + " (velmora)";
