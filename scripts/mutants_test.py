@@ -106,6 +106,39 @@ class WhatMayChange(unittest.TestCase):
         self.assertEqual(mutants.apply(source, mutant), source.replace("a < 0;", "a <= 0;"))
 
 
+class ARetry(unittest.TestCase):
+    SOURCE = "int F(int a) {\n  if (a < 0) return 1;\n  return a < 0;\n}\n"
+
+    def survivor(self):
+        (mutant,) = [m for m in mutants.mutants_in(self.SOURCE, "f.cpp") if m.line == 3 and m.after == "<="]
+        return mutants.noted(mutant, self.SOURCE)
+
+    def test_finds_a_survivor_on_its_line_where_lines_came_and_went_above(self):
+        note = self.survivor()
+        for description, source, line in [
+                ("as it was", self.SOURCE, 3),
+                ("a line more above", self.SOURCE.replace("{\n", "{\n  g();\n", 1), 4),
+                ("a line fewer above", self.SOURCE.replace("  if (a < 0) return 1;\n", ""), 2)]:
+            with self.subTest(description):
+                found = mutants.found_again(note, source)
+                self.assertEqual((found.line, found.before, found.after), (line, "<", "<="))
+                self.assertIn("return a <= 0;", mutants.apply(source, found))
+
+    def test_of_two_lines_that_read_alike_takes_the_nearer(self):
+        source = "int F(int a) {\n  return a < 0;\n  g();\n  g();\n  return a < 0;\n}\n"
+        note = dict(self.survivor(), line=4)
+        self.assertEqual(mutants.found_again(note, source).line, 5)
+
+    def test_a_survivor_whose_line_changed_is_gone(self):
+        note = self.survivor()
+        for description, source in [
+                ("the line changed", self.SOURCE.replace("return a < 0;", "return a <= 0;")),
+                ("the line now in a comment",
+                 self.SOURCE.replace("  return a < 0;\n", "/*\n  return a < 0;\n*/\n  return 0;\n"))]:
+            with self.subTest(description):
+                self.assertIsNone(mutants.found_again(note, source))
+
+
 class TheSample(unittest.TestCase):
     def test_shares_follow_the_weights(self):
         self.assertEqual(mutants.shares({"a": 1, "b": 3}, 8), {"a": 2, "b": 6})
