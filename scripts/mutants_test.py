@@ -5,6 +5,7 @@ false ones: what it may change in a source, and how it draws the sample."""
 import importlib.machinery
 import importlib.util
 import sys
+import tempfile
 import unittest
 from pathlib import Path
 
@@ -137,6 +138,29 @@ class ARetry(unittest.TestCase):
                  self.SOURCE.replace("  return a < 0;\n", "/*\n  return a < 0;\n*/\n  return 0;\n"))]:
             with self.subTest(description):
                 self.assertIsNone(mutants.found_again(note, source))
+
+
+class TheSameCode(unittest.TestCase):
+    def test_only_object_files_as_they_were_are_the_same_code(self):
+        with tempfile.TemporaryDirectory() as folder:
+            build = Path(folder)
+            worker = mutants.Worker(0, 1)
+            worker.build = build
+            (build / "sub").mkdir()
+            (build / "a.cpp.o").write_bytes(b"one")
+            (build / "sub" / "b.cpp.o").write_bytes(b"two")
+            (build / "program").write_bytes(b"linked")
+            worker.note_objects()
+            for description, change, same in [
+                    ("nothing rebuilt", lambda: None, True),
+                    ("rebuilt as it was", lambda: (build / "a.cpp.o").write_bytes(b"one"), True),
+                    ("a program linked anew", lambda: (build / "program").write_bytes(b"other"), True),
+                    ("an object of other code", lambda: (build / "sub" / "b.cpp.o").write_bytes(b"2"), False),
+                    ("as it was again", lambda: (build / "sub" / "b.cpp.o").write_bytes(b"two"), True),
+                    ("an object more", lambda: (build / "c.cpp.o").write_bytes(b"three"), False)]:
+                with self.subTest(description):
+                    change()
+                    self.assertEqual(worker.same_code(), same)
 
 
 class TheSample(unittest.TestCase):
