@@ -88,6 +88,47 @@ INSTANTIATE_TEST_SUITE_P(
                     Batch{Operation::Root, Edition::Limb, 20'000}),
     RunName);
 
+// The comparison is worth what its calls reach: for each operation and
+// edition, numbers the engines answer with numbers, operands of one
+// character and of 255, texts that are no numbers (answered "bad"), and for
+// DIVIDE both kinds of quotient.
+TEST(CallMaker, MakesCallsOfEveryShapeForEachOperation) {
+  for (const Batch& batch : {Batch{Operation::Plus, Edition::Limb, 1000},
+                             Batch{Operation::Minus, Edition::Digit, 1000},
+                             Batch{Operation::Times, Edition::Limb, 1000},
+                             Batch{Operation::Divide, Edition::Digit, 1000},
+                             Batch{Operation::Fac, Edition::Limb, 1000},
+                             Batch{Operation::Square, Edition::Limb, 1000},
+                             Batch{Operation::Root, Edition::Limb, 300}}) {
+    SCOPED_TRACE(OperationName(batch.operation));
+    const bool two = DescriptionOf(batch.operation).operands == 2;
+    CallMaker maker(7);
+    const int calls = static_cast<int>(batch.calls);
+    int answeredNumbers = 0, answeredBad = 0, integerOnly = 0;
+    std::size_t shortest = ShortText::Capacity, longest = 0;
+    for (int i = 0; i < calls; ++i) {
+      const Call call = maker.Next(batch.operation, batch.edition);
+      const std::string answer = Compare(call).reference;
+      if (!call.knownValid) (answer == "bad" ? answeredBad : answeredNumbers) += 1;
+      integerOnly += call.integerOnly;
+      for (const std::string* operand : {&call.first, &call.second}) {
+        if (operand == &call.second && !two) continue;
+        if (!IsDecimal(*operand)) continue;
+        shortest = std::min(shortest, operand->size());
+        longest = std::max(longest, operand->size());
+      }
+    }
+    EXPECT_GT(answeredNumbers, calls / 4);
+    EXPECT_GT(answeredBad, 0);
+    EXPECT_EQ(shortest, 1u);
+    EXPECT_EQ(longest, ShortText::Capacity);
+    if (batch.operation == Operation::Divide) {
+      EXPECT_GT(integerOnly, calls / 4);
+      EXPECT_LT(integerOnly, calls * 3 / 4);
+    }
+  }
+}
+
 std::string Repeat(std::size_t count, char character) { return std::string(count, character); }
 
 struct Row {
