@@ -197,11 +197,12 @@ constexpr bool FitsProductArray(std::size_t digits) {
 template <Edition E>
 inline std::size_t FactorDigits(ShortText& operand) {
   const bool hadPoint = Holds(operand, '.');
-  if (hadPoint) DropPoint(operand);
+  DropPoint(operand);
   std::size_t countedZeros = 0;
   // The limb edition leaves the zeros leading a fraction's digits and the
   // zeros ending the operand out of the multiplication (the product gets the
-  // latter back); the digit edition multiplies every digit.
+  // latter back; the former only add digits to multiply, the product the
+  // same); the digit edition multiplies every digit.
   if constexpr (E == Edition::Limb) {
     if (hadPoint) TrimLeadingZeros(operand);
     const std::size_t signs = operand.starts_with('-') ? 1 : 0;
