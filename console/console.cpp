@@ -142,13 +142,22 @@ KeyPress Console::ReadKeyPress() {
   }
 }
 
-int Console::GetKey() {
+int Console::GetKey() { return NextCode(true); }
+
+int Console::GetEditorKey() { return NextCode(false); }
+
+int Console::NextCode(bool pastedKeysRefused) {
   if (pendingScanCode_ >= 0) {
     int scanCode = pendingScanCode_;
     pendingScanCode_ = -1;
     return scanCode;
   }
   KeyPress press = ReadKeyPress();
+  while (pastedKeysRefused && press.pasted) {
+    RefuseKey();
+    press = ReadKeyPress();
+  }
+  lastKeyPasted_ = press.pasted;
   if (press.Extended()) {
     pendingScanCode_ = press.scan;
     return 0;

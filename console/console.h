@@ -42,10 +42,13 @@ inline constexpr int Delete = 83;
 }  // namespace scan
 
 // One key as the terminal delivers it: a character code 1 to 255, code 0
-// with the scan code of a key that has no character, or key::Foreign.
+// with the scan code of a key that has no character, or key::Foreign. A key
+// of a paste is marked: it is a typed character (or key::Foreign), never a
+// command.
 struct KeyPress {
   int code = 0;
   int scan = 0;
+  bool pasted = false;
   bool Extended() const { return code == 0; }
   friend bool operator==(const KeyPress&, const KeyPress&) = default;
 };
@@ -163,15 +166,23 @@ class Console {
     Write(text);
   }
 
-  // The next key code, without echo: a key without a character gives 0 now
-  // and its scan code at the next call.
+  // The next key code, without echo, for a choice (a menu, a question, a
+  // wait for any key): a key without a character gives 0 now and its scan
+  // code at the next call. A pasted key is no choice: each one is refused
+  // with the refused-key tone, and the wait goes on.
   int GetKey();
+  // The same for a line editor, which takes pasted characters as typed
+  // ones (a control inside a paste comes as key::Foreign, to be refused).
+  int GetEditorKey();
+  // Whether the key of the last code read came from a paste.
+  bool LastKeyPasted() const { return lastKeyPasted_; }
 
   // Reads a line typed with echo: Backspace removes the last character, Esc
   // all of them, keys without a character are ignored, Enter echoes a line
   // end. Tab is kept (it echoes as its glyph). A character past the line's
   // room (126 characters, or `capacity` if less), another control code and
-  // key::Foreign are refused with the refused-key tone. If the last line
+  // key::Foreign are refused with the refused-key tone. Pasted characters
+  // go in as typed ones; a paste's controls are refused. If the last line
   // typed is not used up (a number was read from it), its rest is returned
   // instead. The result holds at most `capacity` characters. Skipped
   // (empty) while a code is latched.
@@ -222,6 +233,8 @@ class Console {
   // Brings the terminal up to date: the screen (every cell of it when
   // `anew`), or the notice while the terminal is too small for it.
   void Present(bool anew);
+  // The next code of GetKey (pasted keys refused) or GetEditorKey.
+  int NextCode(bool pastedKeysRefused);
   // Reads a new typed line of at most `room` characters into the input
   // buffer.
   void TypeLine(std::size_t room);
@@ -233,6 +246,7 @@ class Console {
   TextMode mode_ = TextMode::Stop;
   int latchedCode_ = 0;
   int pendingScanCode_ = -1;  // the second code of a two-code key
+  bool lastKeyPasted_ = false;
   ShortText typedLine_;       // the last typed line, without its line end
   std::size_t typedPosition_ = 0;
   bool typedLineOpen_ = false;  // its line end is not read yet

@@ -36,6 +36,20 @@ TEST_F(ConsoleTest, GetKeyGivesAKeyWithoutACharacterAsTwoCodes) {
   EXPECT_THROW(console.GetKey(), console::ScriptExhausted);
 }
 
+// A paste is no choice: each of its keys is refused, and the wait goes on.
+// A line editor takes its characters as typed ones.
+TEST_F(ConsoleTest, GetKeyRefusesPastedKeysAndGetEditorKeyTakesThem) {
+  terminal.Paste("6\r").Type("a").Paste("7\r").Press(console::scan::Home);
+  EXPECT_EQ(console.GetKey(), 'a');
+  EXPECT_EQ(terminal.Tones(), (std::vector<console::ToneRecord>{{880, 15, ToneKind::Refusal, 1},
+                                                                {880, 15, ToneKind::Refusal, 2}}));
+  EXPECT_EQ(console.GetEditorKey(), '7');
+  EXPECT_EQ(console.GetEditorKey(), console::key::Foreign) << "the paste's Enter";
+  EXPECT_EQ(console.GetEditorKey(), 0);
+  EXPECT_EQ(console.GetKey(), 71) << "the second code of a two-code key, whichever reads it";
+  EXPECT_EQ(terminal.Tones().size(), 2u);
+}
+
 TEST_F(ConsoleTest, ReadLineEchoesAndEditsTheLine) {
   console.MoveCursor(1, 13);
   console.Write("Name>");
@@ -97,6 +111,32 @@ INSTANTIATE_TEST_SUITE_P(
                       4},
         TypedLineCase{"past a smaller capacity", FullName, 30,
                       std::string_view(FullName).substr(0, 30), 10}));
+
+// A pasted line is typed text: its line ends, Tab, Esc and Backspace are
+// refused aloud and edit nothing; the line ends at the Enter typed after it.
+TEST_F(ConsoleTest, APastedLineIsTypedTextWhoseControlsAreRefused) {
+  struct PasteCase {
+    const char* name;
+    std::string_view pasted;
+    std::string_view line;
+    std::size_t refusals;
+  };
+  const PasteCase cases[] = {
+      {"line ends", "36\r6\n", "366", 2},
+      {"a tab", "10\t5", "105", 1},
+      {"Esc and Backspace", "ab\x1b\bc\x7f", "abc", 3},
+      {"characters beyond ASCII", "caf\x82", "caf\x82", 0},
+  };
+  for (const PasteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedTerminal keys;
+    Console typed(keys);
+    keys.Paste(c.pasted).Type("\r");
+    EXPECT_EQ(typed.ReadLine(255).view(), c.line);
+    EXPECT_EQ(keys.KeysLeft(), 0u);
+    EXPECT_EQ(keys.Tones().size(), c.refusals);
+  }
+}
 
 TEST_F(ConsoleTest, AFullLineIsEditedStill) {
   terminal.Type(std::string(127, 'n') + "\b" + "m\r");

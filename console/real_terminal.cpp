@@ -142,10 +142,22 @@ void TakeKeysAsTyped() {
 constexpr std::string_view MetaSendsEscapeOn = "\x1b[?1036s\x1b[?1036h";
 constexpr std::string_view MetaSendsEscapeBack = "\x1b[?1036r";
 
+// Bracketed paste: a paste comes marked (Esc [ 200 ~ to Esc [ 201 ~), and
+// the key decoder takes it as typed text that never acts. It is switched
+// off again, as a shell expects to find it (a shell that wants it asks for
+// it at each prompt).
+constexpr std::string_view BracketedPasteOn = "\x1b[?2004h";
+constexpr std::string_view BracketedPasteOff = "\x1b[?2004l";
+
 // The terminal's modes the program asks for while it holds the terminal,
-// and the bytes that give the user's own back.
-std::string ModesOnBytes() { return std::string(MetaSendsEscapeOn); }
-std::string ModesBackBytes() { return std::string(MetaSendsEscapeBack); }
+// and the bytes that give the user's own back. A terminal without one of
+// them ignores its bytes, as it does any private mode it lacks.
+std::string ModesOnBytes() {
+  return std::string(MetaSendsEscapeOn) + std::string(BracketedPasteOn);
+}
+std::string ModesBackBytes() {
+  return std::string(MetaSendsEscapeBack) + std::string(BracketedPasteOff);
+}
 
 // Attributes, colours and cursor as a shell expects them. The keypad is
 // never switched to its application mode: the key decoder knows both.
@@ -245,7 +257,7 @@ class NcursesTerminal final : public Terminal {
 
   // Keys decoded before a suspend or a change of size wait until the
   // terminal is drawn anew.
-  std::optional<KeyPress> ReadKey(const Screen& screen) override {
+  std::optional<KeyPress> ReadKey(const Screen&) override {
     for (;;) {
       if (guard_.SuspendRequested()) {
         guard_.Suspend();
@@ -262,16 +274,16 @@ class NcursesTerminal final : public Terminal {
       struct pollfd input{STDIN_FILENO, POLLIN, 0};  // its revents are poll's to set
       int ready = poll(&input, 1, static_cast<int>(wait));
       if (ready < 0 && errno == EINTR) continue;  // a signal came: a suspend or a resize, perhaps
-      if (ready < 0) Exit(128 + SIGHUP, screen, {});
+      if (ready < 0) EndWithTheTerminalGone();
       if (ready == 0) {
         decoder_.Expire(Now(), keys_);  // settles only what has waited its time
-        if (InputGone()) Exit(128 + SIGHUP, screen, {});
+        if (InputGone()) EndWithTheTerminalGone();
         continue;
       }
       std::array<char, 256> bytes;  // any size would do: keys split across reads decode the same
       ssize_t count = read(STDIN_FILENO, bytes.data(), bytes.size());
       if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-      if (count <= 0) Exit(128 + SIGHUP, screen, {});  // the terminal hung up
+      if (count <= 0) EndWithTheTerminalGone();  // the terminal hung up
       // Bytes there when the wait ends came in time for what was held back,
       // even when the program itself was late to look.
       KeyTime now = Now();
@@ -288,7 +300,7 @@ class NcursesTerminal final : public Terminal {
       SignalHold hold;
       beep();
     }
-    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    WaitWatchingTheTerminal(milliseconds);
   }
 
   // Every cell is sent again: the terminal is cleared first, whatever
@@ -317,6 +329,33 @@ class NcursesTerminal final : public Terminal {
   }
 
  private:
+  // The terminal hung up (while hang-ups are ignored, or before the signal
+  // came): the program ends as SIGHUP would have ended it. No file is
+  // being written at a wait.
+  [[noreturn]] void EndWithTheTerminalGone() {
+    guard_.GiveBack();
+    std::exit(128 + SIGHUP);
+  }
+
+  // Waits `milliseconds` for a tone; a terminal that goes away meanwhile
+  // ends the program at once, not when the tone is over. Keys typed
+  // meanwhile stay in the terminal for the next read.
+  void WaitWatchingTheTerminal(int milliseconds) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return;
+      // No events asked for: only a hang-up or an error wakes the wait.
+      struct pollfd input{STDIN_FILENO, 0, 0};
+      int ready = poll(&input, 1, static_cast<int>(left.count()));
+      if (ready > 0) EndWithTheTerminalGone();
+      if (ready < 0 && errno != EINTR) {
+        std::this_thread::sleep_for(left);
+        return;
+      }
+    }
+  }
+
   // The terminal's modes, screen and keys for the program. Signals are held
   // meanwhile, so a handler never finds the terminal half taken. Keys are
   // read as bytes (ncurses' own key reading stays off) and the terminal's
@@ -347,7 +386,9 @@ class NcursesTerminal final : public Terminal {
       guard_.Taken({LeaveCurses, RetakeCurses}, ModesOnBytes(), resetBytes_ + ModesBackBytes(),
                    MovesBelowRows());
     }
-    decoder_ = KeyDecoder(TextDecodingOfLocale(), TerminalKeySequences());
+    // The escape delay is read once, as ncurses programs read it.
+    decoder_ = KeyDecoder(TextDecodingOfLocale(), TerminalKeySequences(),
+                          EscapeDelayOf(std::getenv("ESCDELAY")));
     // A terminal that cannot put the cursor at a row and column (TERM=dumb)
     // would show every row run together, and the cursor could not be left
     // below the last screen.

@@ -11,7 +11,10 @@ namespace console {
 // normal end, a stop, and every signal that would end the program, which
 // then ends with status 128 + the signal's number. Ctrl-Z suspends it, and
 // the screen is drawn anew when it goes on. The last screen stays, with the
-// cursor on the line below it.
+// cursor on the line below it. Keys are read with KeyDecoder, in the
+// locale's character set and with the escape delay ESCDELAY asks for (read
+// once, at the start). A terminal that hangs up, while the program waits
+// for a key or sounds a tone, ends it at once with status 129.
 //
 // Every cell is drawn on black, and the terminal's colours come back at the
 // end. While the program holds the terminal, its flow control is off and

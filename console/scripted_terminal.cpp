@@ -1,5 +1,7 @@
 #include "console/scripted_terminal.h"
 
+#include "console/key_decoder.h"
+
 namespace console {
 
 ScriptedTerminal& ScriptedTerminal::Type(std::string_view text) {
@@ -19,6 +21,13 @@ ScriptedTerminal& ScriptedTerminal::Key(int code) {
 
 ScriptedTerminal& ScriptedTerminal::Resize(int columns, int rows) {
   script_.push_back({KeyPress{}, TerminalSize{columns, rows}});
+  return *this;
+}
+
+ScriptedTerminal& ScriptedTerminal::Paste(std::string_view text) {
+  for (char character : text) {
+    script_.push_back({AsPasted(KeyPress{static_cast<unsigned char>(character), 0}), std::nullopt});
+  }
   return *this;
 }
 

@@ -51,6 +51,9 @@ class ScriptedTerminal : public Terminal {
   // Queues a change of the terminal's size: when the program's wait for a
   // key comes to it, the terminal takes this size and gives no key.
   ScriptedTerminal& Resize(int columns, int rows);
+  // Queues every byte of `text` as a key of a paste, as the terminal gives
+  // them: characters as they are, controls as key::Foreign.
+  ScriptedTerminal& Paste(std::string_view text);
 
   const std::vector<ToneRecord>& Tones() const { return tones_; }
   std::size_t KeysRead() const { return keysRead_; }

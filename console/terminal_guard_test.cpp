@@ -20,7 +20,9 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
+#include "tests/support/memory_file.h"
 #include "tests/support/sanitizers.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/traced_child.h"
@@ -365,6 +367,90 @@ TEST(TerminalGuard, PutsEveryActionItReplacedBackWhenItGivesTheTerminalBack) {
     EXPECT_EQ(ActionOf(SIGRTMIN).sa_handler, SIG_DFL);
   }
   sigaction(SIGUSR1, &saved, nullptr);
+}
+
+// ---- The terminal's bytes on every way out ----------------------------------
+
+// What the drawing code writes leaving its modes and taking them again, the
+// requests for the program's modes (bracketed paste, xterm's Alt) and the
+// reset bytes, as the guard is told them: letters, to be told apart.
+void LeaveWithL() { [[maybe_unused]] ssize_t ignored = write(STDOUT_FILENO, "L", 1); }
+void RetakeWithT() { [[maybe_unused]] ssize_t ignored = write(STDOUT_FILENO, "T", 1); }
+
+void TakeTheTerminal(TerminalGuard& guard) {
+  guard.Taken({LeaveWithL, RetakeWithT}, "M", "R", BelowRowBytes{});
+}
+
+// Runs `step` in a child process whose standard output is a file, goes on
+// with it whenever it stops itself (a suspend), and gives what it wrote.
+std::string WrittenBy(void (*step)()) {
+  testing_support::MemoryFile output;
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(output.descriptor(), STDOUT_FILENO);
+    step();
+    _exit(0);
+  }
+  int status = 0;
+  while (waitpid(child, &status, WUNTRACED) == child && WIFSTOPPED(status)) kill(child, SIGCONT);
+  return output.Content();
+}
+
+struct WayOut {
+  const char* name;
+  void (*step)();
+  std::string written;
+};
+
+// The program's modes (pastes bracketed, among them) are asked for from the
+// moment the terminal is taken until every way out, a suspend included, and
+// again after it; the reset bytes give the shell's back each time.
+TEST(TerminalGuard, AsksForTheProgramsModesWhileItHoldsTheTerminalAndResetsThemOnEveryWayOut) {
+  const std::string on = "M", off = "R";
+  const WayOut cases[] = {
+      {"a normal end",
+       [] {
+         TerminalGuard guard;
+         TakeTheTerminal(guard);
+         guard.GiveBack();
+         guard.GiveBack();
+       },
+       on + "L" + off},
+      {"an exit from anywhere",
+       [] {
+         static TerminalGuard guard;
+         TakeTheTerminal(guard);
+         std::exit(0);
+       },
+       on + "L" + off},
+      {"a signal that ends it",
+       [] {
+         TerminalGuard guard;
+         TakeTheTerminal(guard);
+         SendFromAnotherProcess(SIGTERM);
+         WaitForTheEnd();
+       },
+       on + off},
+      {"an abort",
+       [] {
+         TerminalGuard guard;
+         TakeTheTerminal(guard);
+         std::abort();
+       },
+       on + off},
+      {"a suspend and the end after it",
+       [] {
+         TerminalGuard guard;
+         TakeTheTerminal(guard);
+         guard.Suspend();
+         guard.GiveBack();
+       },
+       on + "L" + off + "T" + on + "L" + off},
+  };
+  for (const WayOut& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(WrittenBy(c.step), c.written);
+  }
 }
 
 }  // namespace

@@ -60,30 +60,33 @@ std::string CursorMoveBytes(int row, int column) {
 std::vector<KeySequence> TerminalKeySequences() {
   struct KeyCapability {
     const char* name;
-    KeyPress key;
+    PcKey key;
+    int modifiers;
   };
   static const KeyCapability capabilities[] = {
-      {"kcuu1", {0, scan::Up}},       {"kcud1", {0, scan::Down}},
-      {"kcub1", {0, scan::Left}},     {"kcuf1", {0, scan::Right}},
-      {"khome", {0, scan::Home}},     {"kend", {0, scan::End}},
-      {"kpp", {0, scan::PageUp}},     {"knp", {0, scan::PageDown}},
-      {"kich1", {0, scan::Insert}},   {"kdch1", {0, scan::Delete}},
-      {"ka1", {0, scan::Home}},       {"ka3", {0, scan::PageUp}},
-      {"kc1", {0, scan::End}},        {"kc3", {0, scan::PageDown}},
-      {"kfnd", {0, scan::Home}},      {"kslt", {0, scan::End}},
-      {"kf1", {0, scan::F1}},         {"kf2", {0, scan::F1 + 1}},
-      {"kf3", {0, scan::F1 + 2}},     {"kf4", {0, scan::F1 + 3}},
-      {"kf5", {0, scan::F1 + 4}},     {"kf6", {0, scan::F1 + 5}},
-      {"kf7", {0, scan::F1 + 6}},     {"kf8", {0, scan::F1 + 7}},
-      {"kf9", {0, scan::F1 + 8}},     {"kf10", {0, scan::F10}},
-      {"kent", {key::Enter, 0}},
+      {"kcuu1", PcKey::Up, 0},       {"kcud1", PcKey::Down, 0},
+      {"kcub1", PcKey::Left, 0},     {"kcuf1", PcKey::Right, 0},
+      {"khome", PcKey::Home, 0},     {"kend", PcKey::End, 0},
+      {"kpp", PcKey::PageUp, 0},     {"knp", PcKey::PageDown, 0},
+      {"kich1", PcKey::Insert, 0},   {"kdch1", PcKey::Delete, 0},
+      {"ka1", PcKey::Home, 0},       {"ka3", PcKey::PageUp, 0},
+      {"kb2", PcKey::Centre, 0},     {"kc1", PcKey::End, 0},
+      {"kc3", PcKey::PageDown, 0},   {"kfnd", PcKey::Home, 0},
+      {"kslt", PcKey::End, 0},       {"kcbt", PcKey::Tab, modifier::Shift},
+      {"kf1", PcKey::F1, 0},         {"kf2", PcKey::F2, 0},
+      {"kf3", PcKey::F3, 0},         {"kf4", PcKey::F4, 0},
+      {"kf5", PcKey::F5, 0},         {"kf6", PcKey::F6, 0},
+      {"kf7", PcKey::F7, 0},         {"kf8", PcKey::F8, 0},
+      {"kf9", PcKey::F9, 0},         {"kf10", PcKey::F10, 0},
+      {"kf11", PcKey::F11, 0},       {"kf12", PcKey::F12, 0},
+      {"kent", PcKey::Enter, 0},
   };
   std::vector<KeySequence> sequences;
   for (const KeyCapability& capability : capabilities) {
     const char* value = tigetstr(capability.name);
     // Keys that send one byte (Backspace as DEL or BS) are text already.
     if (Present(value) && value[0] == '\x1b' && value[1] != '\0') {
-      sequences.push_back({value, capability.key});
+      sequences.push_back({value, capability.key, capability.modifiers});
     }
   }
   return sequences;

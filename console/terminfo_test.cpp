@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/pc_keyboard.h"
 #include "tests/support/temp_dir.h"
 
 // <term.h> last: its macros have everyday names.
@@ -30,31 +31,34 @@ void PrintTo(const KeySequence& sequence, std::ostream* out) {
       *out << byte;
     }
   }
-  *out << ", " << sequence.key.code << "/" << sequence.key.scan << "}";
+  *out << ", key " << static_cast<int>(sequence.key) << ", modifiers " << sequence.modifiers << "}";
 }
 
 bool operator==(const KeySequence& left, const KeySequence& right) {
-  return left.bytes == right.bytes && left.key == right.key;
+  return left.bytes == right.bytes && left.key == right.key && left.modifiers == right.modifiers;
 }
 
 namespace {
 
 struct KeyRow {
   const char* capability;
-  KeyPress key;
+  PcKey key;
+  int modifiers = 0;
 };
 
 // Every key the decoder takes from the description, in its order.
 const KeyRow KeyRows[] = {
-    {"kcuu1", {0, scan::Up}},     {"kcud1", {0, scan::Down}},    {"kcub1", {0, scan::Left}},
-    {"kcuf1", {0, scan::Right}},  {"khome", {0, scan::Home}},    {"kend", {0, scan::End}},
-    {"kpp", {0, scan::PageUp}},   {"knp", {0, scan::PageDown}},  {"kich1", {0, scan::Insert}},
-    {"kdch1", {0, scan::Delete}}, {"ka1", {0, scan::Home}},      {"ka3", {0, scan::PageUp}},
-    {"kc1", {0, scan::End}},      {"kc3", {0, scan::PageDown}},  {"kfnd", {0, scan::Home}},
-    {"kslt", {0, scan::End}},     {"kf1", {0, 59}},              {"kf2", {0, 60}},
-    {"kf3", {0, 61}},             {"kf4", {0, 62}},              {"kf5", {0, 63}},
-    {"kf6", {0, 64}},             {"kf7", {0, 65}},              {"kf8", {0, 66}},
-    {"kf9", {0, 67}},             {"kf10", {0, 68}},             {"kent", {key::Enter, 0}},
+    {"kcuu1", PcKey::Up},     {"kcud1", PcKey::Down},  {"kcub1", PcKey::Left},
+    {"kcuf1", PcKey::Right},  {"khome", PcKey::Home},  {"kend", PcKey::End},
+    {"kpp", PcKey::PageUp},   {"knp", PcKey::PageDown}, {"kich1", PcKey::Insert},
+    {"kdch1", PcKey::Delete}, {"ka1", PcKey::Home},    {"ka3", PcKey::PageUp},
+    {"kb2", PcKey::Centre},   {"kc1", PcKey::End},     {"kc3", PcKey::PageDown},
+    {"kfnd", PcKey::Home},    {"kslt", PcKey::End},    {"kcbt", PcKey::Tab, modifier::Shift},
+    {"kf1", PcKey::F1},       {"kf2", PcKey::F2},      {"kf3", PcKey::F3},
+    {"kf4", PcKey::F4},       {"kf5", PcKey::F5},      {"kf6", PcKey::F6},
+    {"kf7", PcKey::F7},       {"kf8", PcKey::F8},      {"kf9", PcKey::F9},
+    {"kf10", PcKey::F10},     {"kf11", PcKey::F11},    {"kf12", PcKey::F12},
+    {"kent", PcKey::Enter},
 };
 
 // Each key's sequence in the first entry: Esc, '[', its row's number, '~'.
@@ -99,7 +103,7 @@ TEST_F(TerminalKeys, EachKeyOfTheDescriptionGivesItsPcKey) {
   ASSERT_TRUE(SetUpTerminal("velmora-keys"));
   std::vector<KeySequence> expected;
   for (std::size_t row = 0; row < std::size(KeyRows); ++row) {
-    expected.push_back({SequenceOf(row), KeyRows[row].key});
+    expected.push_back({SequenceOf(row), KeyRows[row].key, KeyRows[row].modifiers});
   }
   EXPECT_EQ(TerminalKeySequences(), expected);
 }

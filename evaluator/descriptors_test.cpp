@@ -12,10 +12,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -73,6 +75,9 @@ struct Command {
   int (*prepare)() = nullptr;  // in the run's folder: a descriptor to close after the run, or -1
   rlim_t sizeLimit = 0;  // how large a file may grow during the run, when not 0
   void (*atFirstMenuKey)() = nullptr;
+  // The results log is made again by the command (it was removed), and the
+  // descriptor that holds its lock then names the new one.
+  bool logMadeAgain = false;
 };
 
 void PrintTo(const Command& command, std::ostream* out) { *out << command.description; }
@@ -134,6 +139,19 @@ std::string SixteenTypedLines() {
   return keys;
 }
 
+// The files the descriptors name, however numbered, sorted; the log
+// `madeAgain` (a name ending so) named as the new log is.
+std::vector<std::string> FilesNamed(const Descriptors& descriptors, std::string_view madeAgain = {}) {
+  std::vector<std::string> files;
+  for (const auto& [descriptor, file] : descriptors) {
+    files.push_back(!madeAgain.empty() && file.ends_with(madeAgain)
+                        ? file.substr(0, file.size() - madeAgain.size()) + "velmora.out"
+                        : file);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
 class VelmoraDescriptorsTest : public ::testing::TestWithParam<Command> {
  protected:
   testing_support::TemporaryCurrentDirectory directory;
@@ -157,7 +175,12 @@ TEST_P(VelmoraDescriptorsTest, AreTheSameAtEveryMenuKeyAndAtTheEnd) {
   }
   EXPECT_EQ(user.KeysLeft(), 0u);
   ASSERT_EQ(user.atMenu.size(), 2u) << "the command did not come back to the main menu once";
-  EXPECT_EQ(user.atMenu[1], user.atMenu[0]) << "after the command";
+  if (command.logMadeAgain) {
+    EXPECT_EQ(FilesNamed(user.atMenu[1]), FilesNamed(user.atMenu[0], "velmora.out (deleted)"))
+        << "after the command";
+  } else {
+    EXPECT_EQ(user.atMenu[1], user.atMenu[0]) << "after the command";
+  }
   EXPECT_EQ(OpenDescriptors(), before) << "after the run";
   if (keptOpen >= 0) close(keptOpen);
 }
@@ -193,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         Command{"EvaluateAndRecord", "51yn"}, Command{"EvaluateWithoutARecord", "51nn"},
         Command{"EvaluateTwiceAndRecordBoth", "51yy2yn"},
         Command{"RecordToALogThatCannotTakeIt", "51yn", nullptr, 20},
-        Command{"RecordToALogRemovedSinceStart", "51yn", nullptr, 0, LogRemoved},
+        Command{"RecordToALogRemovedSinceStart", "51yn", nullptr, 0, LogRemoved, true},
         Command{"RecordToAFifoPutInPlaceOfTheLog", "51yn", nullptr, 0, LogMadeAFifo},
         Command{"RecordToALogMadeReadOnly", "51yn", nullptr, 0, LogMadeReadOnly}),
     [](const ::testing::TestParamInfo<Command>& command) { return command.param.description; });

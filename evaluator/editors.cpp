@@ -57,13 +57,18 @@ void RunEditor(Console& console, EditorKind kind, int column, int row, int limit
   ShortText text;
   // A text holds no more than its capacity, whatever the caller asks for.
   int remaining = std::min<int>(limit, ShortText::Capacity);
-  while (remaining > 0) {
-    int key = console.GetKey();
-    if (unsigned char character = StoredCharacter(kind, key); character != 0) {
+  // The last character the text has room for stores it at once, if typed;
+  // a pasted one waits for Enter, for a paste never leaves the editor.
+  bool filledByAPaste = false;
+  while (remaining > 0 || filledByAPaste) {
+    int key = console.GetEditorKey();
+    unsigned char character = remaining > 0 ? StoredCharacter(kind, key) : 0;
+    if (character != 0) {
       console.MoveCursor(column, row);
       console.WriteCharacter(character);
       text.push_back(static_cast<char>(character));
       --remaining;
+      filledByAPaste = remaining == 0 && console.LastKeyPasted();
       if (++column > console::ScreenColumns) {
         column = 1;
         if (++row > console::ScreenRows) row = 1;
@@ -83,6 +88,7 @@ void RunEditor(Console& console, EditorKind kind, int column, int row, int limit
       console.MoveCursor(column, row);
       text.pop_back();
       ++remaining;
+      filledByAPaste = false;
     } else {
       console.RefuseKey();
     }

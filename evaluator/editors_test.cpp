@@ -222,6 +222,25 @@ TEST_P(BothEditorsTest, The255thCharacterEndsTheEditorAndStoresAllOfThem) {
   EXPECT_EQ(Row(17), std::string(15, '-') + std::string(65, ' '));
 }
 
+// A paste never leaves the editor: the 255th character, pasted, waits for
+// Enter, and the paste's characters past it are refused aloud; after a
+// Backspace the 255th typed one stores the text at once again.
+TEST_P(BothEditorsTest, The255thCharacterOfAPasteWaitsForEnter) {
+  terminal.Paste(std::string(256, '-')).Type("\r");
+  Edit(GetParam());
+  EXPECT_EQ(slot, std::string(255, '-'));
+  EXPECT_EQ(terminal.KeysLeft(), 0u);
+  EXPECT_EQ(terminal.Tones(), (std::vector<console::ToneRecord>{{880, 15, ToneKind::Refusal, 256}}));
+  EXPECT_EQ(Row(13).substr(33, 16), "length of A=255 ");
+
+  ScriptedTerminal retyped;
+  console::Console again(retyped);
+  retyped.Paste(std::string(255, '-')).Type("\b+").Type("\r");
+  EditAt14(again, GetParam(), slot, 'A');
+  EXPECT_EQ(slot, std::string(254, '-') + "+");
+  EXPECT_EQ(retyped.KeysLeft(), 1u) << "the Enter after the typed 255th character is not read";
+}
+
 TEST_P(BothEditorsTest, AGivenTextOfMoreThan255CharactersIsRefusedNotCut) {
   EXPECT_EQ(AsTyped(GetParam(), std::string(255, '-')).text, std::string(255, '-'));
   velmora::TypedText longer = AsTyped(GetParam(), std::string(256, '-'));

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "evaluator/evaluation.h"
+#include "evaluator/file_lock.h"
 #include "evaluator/safe_files.h"
 #include "evaluator/screen_style.h"
 #include "evaluator/velmora.h"
@@ -61,6 +62,25 @@ bool AskYes(Console& console, int row, std::string_view question) {
   return IsYes(key);
 }
 
+// Whether the log just opened as `descriptor` is this run's to write: the
+// one it holds locked, or a new one in its place (the one it held was
+// removed), whose lock it then takes and holds from here on. One that
+// another velmora holds locked (started since, in this folder) is that
+// one's, and its records are left alone. Where the file system keeps no
+// locks, the log is written as before.
+bool HoldsTheLog(ProgramState& state, int descriptor) {
+  if (SameFileOpen(state.ResultsLogLock.get(), descriptor)) return true;
+  switch (LockWithoutWaiting(descriptor)) {
+    case LockOutcome::HeldElsewhere: return false;
+    case LockOutcome::Unsupported: return true;
+    case LockOutcome::Taken: break;
+  }
+  // The lock lasts while a descriptor of this open stays open.
+  int held = ::dup(descriptor);
+  if (held >= 0) state.ResultsLogLock = HeldDescriptor(held);
+  return true;
+}
+
 // Runs the pipeline on formula `number` and shows each stage on a line of
 // its own below the question; long lines wrap at column 80.
 void ShowEvaluation(Console& console, ProgramState& state, int number) {
@@ -76,9 +96,13 @@ void ShowEvaluation(Console& console, ProgramState& state, int number) {
 // A log removed since start is created again; one that is no longer a file
 // the log may be (a FIFO, a device but /dev/null, another user's link) is
 // refused. False when the record could not be written.
-bool AppendToResultsLog(const std::string& record) {
+bool AppendToResultsLog(ProgramState& state, const std::string& record) {
   ResultsLogFile log = OpenResultsLog(true);
   if (log.descriptor < 0) return false;
+  if (log.regular && !HoldsTheLog(state, log.descriptor)) {
+    ::close(log.descriptor);
+    return false;
+  }
   SignalsHeld held;
   bool written = WriteAll(log.descriptor, record);
   if (!written) {
@@ -89,8 +113,8 @@ bool AppendToResultsLog(const std::string& record) {
   return written;
 }
 
-void SaveResults(Console& console, const ProgramState& state, int number) {
-  if (AppendToResultsLog(ResultsLogRecord(state, number, LogLineEnd))) return;
+void SaveResults(Console& console, ProgramState& state, int number) {
+  if (AppendToResultsLog(state, ResultsLogRecord(state, number, LogLineEnd))) return;
   // The user's unsaved variables and formulas matter more than the log, so
   // the program goes on.
   console.MoveCursor(1, LogFailureRow);

@@ -1,7 +1,9 @@
 // Dialogue tests of the evaluate command on the scripted console, and of the
 // records it appends to the results log.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -254,6 +256,22 @@ TEST_F(EvaluateCommandTest, RefusedKeysRepeatTheirQuestionWithItsTone) {
             Record("Formula #1, Formula :=A+B*C", {"A=2", "B=3", "C=4"}, "14"));
 }
 
+// A pasted key answers no question: each is refused with its tone, and the
+// question waits for a typed answer.
+TEST_F(EvaluateCommandTest, APasteAnswersNoQuestion) {
+  terminal.Paste("2").Type("1").Paste("y").Type("n").Paste("y").Type("n");
+  Evaluate();
+  EXPECT_EQ(ReadBytes("velmora.out"), "") << "nothing saved";
+  std::vector<ToneRecord> tones = {{880, 50, ToneKind::Wait, 0},
+                                   {880, 15, ToneKind::Refusal, 1},
+                                   {880, 50, ToneKind::Wait, 2},
+                                   {880, 15, ToneKind::Refusal, 3},
+                                   {880, 50, ToneKind::Wait, 4},
+                                   {880, 15, ToneKind::Refusal, 5}};
+  EXPECT_EQ(terminal.Tones(), tones);
+  EXPECT_EQ(ScreenAt(1).Row(8), Padded(FormulaQuestion)) << "no formula chosen by the paste";
+}
+
 TEST_F(EvaluateCommandTest, AppendsTheSavedRecordsInTheirOrder) {
   state.Formulas[0] = "A+B";
   state.Formulas[1] = "A*B";
@@ -330,6 +348,47 @@ TEST_F(EvaluateCommandTest, ALogRemovedAfterStartIsCreatedAgain) {
   state.Formulas[0] = "A";
   Evaluate("1yn");
   EXPECT_EQ(ReadBytes("velmora.out"), Record("Formula #1, Formula :=A", {"A=2"}, "2"));
+}
+
+// Another velmora, started in this folder once the log was removed, made a
+// log of its own and holds it locked (as a test, by a lock of its own on
+// the file): this run's records stay out of it, with the usual message and
+// tone. Once the other has ended, the log is this run's.
+TEST_F(EvaluateCommandTest, ALogAnotherVelmoraMadeSinceIsLeftAloneWhileItHoldsIt) {
+  std::filesystem::remove("velmora.out");
+  const std::string theirs = Record("Formula #1, Formula :=B", {"B=7"}, "7");
+  testing_support::WriteBytes("velmora.out", theirs);
+  int other = open("velmora.out", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  state.Formulas[0] = "A";
+  Evaluate("1yn");
+  EXPECT_EQ(ScreenAt(2).Row(25), Padded(LogFailure));
+  std::vector<ToneRecord> tones = QuestionTones(3);
+  tones.insert(tones.begin() + 2, ToneRecord{370, 2000, ToneKind::Refusal, 2});
+  EXPECT_EQ(terminal.Tones(), tones);
+  EXPECT_EQ(ReadBytes("velmora.out"), theirs);
+
+  close(other);
+  Evaluate("1yn");
+  EXPECT_EQ(ReadBytes("velmora.out"), theirs + Record("Formula #1, Formula :=A", {"A=2"}, "2"));
+  other = open("velmora.out", O_RDONLY | O_CLOEXEC);
+  EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0) << "this run holds it now";
+  close(other);
+}
+
+// A log this run makes again after it was removed is its own from then on:
+// held locked, so that no other velmora starts on it.
+TEST_F(EvaluateCommandTest, ALogMadeAgainIsHeldLockedForTheRestOfTheRun) {
+  std::filesystem::remove("velmora.out");
+  state.Formulas[0] = "A";
+  Evaluate("1yy1yn");
+  EXPECT_EQ(ReadBytes("velmora.out"), Record("Formula #1, Formula :=A", {"A=2"}, "2") +
+                                          Record("Formula #1, Formula :=A", {"A=2"}, "2"));
+  int other = open("velmora.out", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+  close(other);
 }
 
 // A log linked to /dev/null, as the start allows, takes the records away:

@@ -80,6 +80,14 @@ LockOutcome LockWithoutWaiting(int descriptor) {
   }
 }
 
+bool SameFileOpen(int first, int second) {
+  struct stat one, other;
+  if (first < 0 || second < 0 || ::fstat(first, &one) != 0 || ::fstat(second, &other) != 0) {
+    return false;
+  }
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
 // A line: "1: FLOCK  ADVISORY  WRITE 1234 fe:00:10952921 0 EOF".
 std::optional<pid_t> FlockHolderIn(std::string_view locks, dev_t device, ino_t inode) {
   while (!locks.empty()) {

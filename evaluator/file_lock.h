@@ -43,6 +43,10 @@ enum class LockOutcome {
 // at all. It lasts until every descriptor of this open is closed.
 LockOutcome LockWithoutWaiting(int descriptor);
 
+// Whether the two descriptors are open on one file (a descriptor below 0
+// is on none).
+bool SameFileOpen(int first, int second);
+
 // The process holding a flock on the file with this device and inode, as
 // the text of /proc/locks lists it (a blocked waiter's "->" line does not
 // count); nothing when no line names it.

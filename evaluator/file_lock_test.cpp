@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <optional>
+#include <string>
 
 #include "tests/support/temp_dir.h"
 
@@ -97,6 +98,24 @@ TEST(HeldDescriptor, ClosesWhatItHoldsDescriptor0Too) {
 
 TEST(ProcessName, IsTheNameThisProcessRunsAs) {
   EXPECT_EQ(velmora::ProcessName(getpid()), std::optional<std::string>("file_lock_test"));
+}
+
+// Two descriptors of one file, whether the same open, a dup or another
+// open of its name, and never a closed descriptor or another file.
+TEST(SameFileOpen, TellsWhetherTwoDescriptorsAreOnOneFile) {
+  testing_support::TemporaryDirectory directory;
+  std::string first = (directory.path() / "first").string();
+  std::string second = (directory.path() / "second").string();
+  HeldDescriptor one(open(first.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+  HeldDescriptor again(open(first.c_str(), O_RDONLY | O_CLOEXEC));
+  HeldDescriptor copy(dup(one.get()));
+  HeldDescriptor other(open(second.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+  ASSERT_GE(other.get(), 0);
+  EXPECT_TRUE(velmora::SameFileOpen(one.get(), again.get()));
+  EXPECT_TRUE(velmora::SameFileOpen(one.get(), copy.get()));
+  EXPECT_FALSE(velmora::SameFileOpen(one.get(), other.get()));
+  EXPECT_FALSE(velmora::SameFileOpen(-1, one.get()));
+  EXPECT_FALSE(velmora::SameFileOpen(one.get(), -1));
 }
 
 }  // namespace

@@ -164,6 +164,29 @@ TEST_F(MenuTest, ALetterInEitherCaseEditsItsVariableAndTheListComesBack) {
   EXPECT_EQ(terminal.Tones().size(), 4u) << "one wait tone per menu key";
 }
 
+// Pasted into A's editor, "12<CR>b34<CR>" types 1234: its line ends and
+// the letter are refused aloud and neither store the value nor leave the
+// editor; a pasted letter at the list opens no editor and a pasted Esc
+// leaves none.
+TEST_F(MenuTest, APasteTypesCharactersAndNeitherStoresNorLeavesNorChooses) {
+  terminal.Paste("a").Type("a").Paste("12\rb34\r").Type("\r");
+  terminal.Type("b").Paste("\x1b").Type("5\x1b").Paste("i").Type("i");
+  RunVariableMenu();
+  std::vector<ShortText> expected = Unchanged("?");
+  expected[0] = "1234";
+  EXPECT_EQ(Variables(), expected);
+  std::vector<console::ToneRecord> refusals;
+  for (const console::ToneRecord& tone : terminal.Tones()) {
+    if (tone.kind == ToneKind::Refusal) refusals.push_back(tone);
+  }
+  EXPECT_EQ(refusals, (std::vector<console::ToneRecord>{{880, 15, ToneKind::Refusal, 1},
+                                                        {880, 15, ToneKind::Refusal, 5},
+                                                        {880, 15, ToneKind::Refusal, 6},
+                                                        {880, 15, ToneKind::Refusal, 9},
+                                                        {880, 15, ToneKind::Refusal, 12},
+                                                        {880, 15, ToneKind::Refusal, 15}}));
+}
+
 TEST_F(MenuTest, ADigitEditsItsFormulaWithTheFormulaEditor) {
   terminal.Type("3").Type("(a+s)r\r").Type("8").Type("\r").Type("9");
   RunFormulaMenu();

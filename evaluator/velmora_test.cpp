@@ -117,6 +117,14 @@ TEST_F(MainMenuTest, OtherKeysRedrawTheMenuWithItsToneBeforeEachKey) {
   }
 }
 
+TEST_F(MainMenuTest, APastedChoiceIsRefusedAndChoosesNothing) {
+  terminal.Paste("6").Type("6");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(terminal.KeysRead(), 2u);
+  EXPECT_EQ(terminal.Tones(), (std::vector<console::ToneRecord>{
+                                  {880, 20, ToneKind::Wait, 0}, {880, 15, ToneKind::Refusal, 1}}));
+}
+
 TEST_F(MainMenuTest, AKeyWithoutACharacterIsReadAsTwoMenuKeys) {
   // Its 0 redraws the menu; the scan code 54 is then taken as the key "6".
   terminal.Press(54);

@@ -180,6 +180,18 @@ TEST_P(SharedDialogueTest, TheWordAfterMistypedLettersAnswersTheNextPrompt) {
   EXPECT_EQ(session.RowAtKey(7, 9), Typed(ObjectPrompt, ItemPrompt));
 }
 
+// A pasted answer is typed text: its line end is refused aloud and answers
+// nothing; the Enter typed after it does.
+TEST_P(SharedDialogueTest, APasteTypesTheAnswerAndItsLineEndIsRefused) {
+  OddsSession session;
+  session.terminal.Paste("3\r6").Type("\r6\r").Paste("n\r").Type("\r");
+  EXPECT_EQ(session.Run(*GetParam()), 0);
+  EXPECT_EQ(session.terminal.KeysLeft(), 0u);
+  EXPECT_EQ(session.Row(9).substr(0, 53), "TOTAL POSSIBLE COMBINATIONS WITH 36 OBJECTS PICKING 6");
+  EXPECT_EQ(session.terminal.Tones(), (std::vector<ToneRecord>{{880, 15, ToneKind::Refusal, 2},
+                                                               {880, 15, ToneKind::Refusal, 8}}));
+}
+
 TEST_P(SharedDialogueTest, OnlyNAndLowerCaseNEndTheProgram) {
   struct AnswerCase {
     const char* answer;

@@ -1,7 +1,8 @@
 // The programs on a pseudo-terminal the test plays itself, for what tmux
 // cannot do: take the request to resize a window (a terminal emulator may),
-// hang up under a program that ignores hang-ups, show the terminal's modes
-// while a program runs, and every byte it sends.
+// hang up under a program that ignores hang-ups (at a wait for a key and
+// during a tone), show the terminal's modes while a program runs, and every
+// byte it sends.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -391,6 +392,20 @@ TEST_P(HangUp, WhileHangUpsAreIgnoredEndsTheProgramAtItsWaitForAKey) {
   ASSERT_TRUE(run.WaitForOutput(program.shown)) << run.Output();
   run.HangUp();
   EXPECT_EQ(run.WaitForExit(), 128 + SIGHUP);
+}
+
+// The failed load's tone lasts two seconds; a terminal gone meanwhile ends
+// the program at once, not when the tone is over.
+TEST(HangUpDuringATone, EndsTheProgramBeforeTheToneIsOver) {
+  PseudoTerminalRun run(testing_support::ProgramPath("velmora"), 80, 25, {.hangUpsIgnored = true});
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForOutput("6---STOP!")) << run.Output();
+  run.Type("3");
+  ASSERT_TRUE(run.WaitForOutput("Name of file")) << run.Output();
+  run.Type("nosuch\r");
+  ASSERT_TRUE(run.WaitForOutput("FILE DOES NOT EXIST!")) << run.Output();
+  run.HangUp();
+  EXPECT_EQ(run.WaitForExit(1500ms), 128 + SIGHUP) << "still running after 1.5 s of a 2 s tone";
 }
 
 const Program AllPrograms[] = {

@@ -2,8 +2,10 @@
 // ncurses in a UTF-8 terminal, the codes keys give, a stop's reason and a
 // redraw.
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <string_view>
 #include <vector>
 
@@ -115,6 +117,18 @@ const KeyCase KeyCases[] = {
     {"control-J", "C-j", nullptr, "10"},
     {"F1", "F1", nullptr, "0 59"},
     {"F10", "F10", nullptr, "0 68"},
+    {"F11", "F11", nullptr, "0 133"},
+    {"F12", "F12", nullptr, "0 134"},
+    {"shift-tab", "BTab", nullptr, "0 15"},
+    {"shift-F1", "S-F1", nullptr, "0 84"},
+    {"ctrl-up", "C-Up", nullptr, "0 141"},
+    {"ctrl-left", "C-Left", nullptr, "0 115"},
+    {"alt-right", "M-Right", nullptr, "0 157"},
+    {"shift-down", "S-Down", nullptr, "0 80"},
+    {"ctrl-home", "C-Home", nullptr, "0 119"},
+    {"ctrl-delete", "C-DC", nullptr, "0 147"},
+    {"alt-page down", "M-NPage", nullptr, "0 161"},
+    {"ctrl-F5", "C-F5", nullptr, "0 98"},
     {"home", "Home", nullptr, "0 71"},
     {"up", "Up", nullptr, "0 72"},
     {"page up", "PPage", nullptr, "0 73"},
@@ -133,6 +147,8 @@ const KeyCase KeyCases[] = {
     {"alt z", "M-z", nullptr, "0 44"},
     {"alt n", "M-n", nullptr, "0 49"},
     {"alt m", "M-m", nullptr, "0 50"},
+    {"alt 1", "M-1", nullptr, "0 120"},
+    {"alt enter", "M-Enter", nullptr, "0 28"},
 };
 
 TEST_F(TerminalProbe, KeysGiveTheirPcCodes) {
@@ -166,6 +182,9 @@ const SequenceCase SequenceCases[] = {
     {"page down", "\x1b[6~", "0 81"},      {"up", "\x1b[A", "0 72"},
     {"left, keypad mode", "\x1bOD", "0 75"}, {"F1, Linux console", "\x1b[[A", "0 59"},
     {"F1, VT220", "\x1b[11~", "0 59"},     {"F5, Linux console", "\x1b[[E", "0 63"},
+    {"alt-left, urxvt", "\x1b\x1b[D", "0 155"}, {"ctrl-up, rxvt", "\x1bOa", "0 141"},
+    {"enter, CSI u", "\x1b[13u", "13"},      {"esc, CSI u", "\x1b[27u", "27"},
+    {"ctrl-enter, xterm", "\x1b[27;5;13~", "10"}, {"keypad 5", "\x1b[E", "0 76"},
 };
 
 TEST_F(TerminalProbe, SequencesTerminalsCommonlySendGiveTheirKeys) {
@@ -185,18 +204,32 @@ struct OneWriteCase {
 
 // What the terminal sends at once decodes as a whole: a byte that is no
 // text (256, to be refused), or an unknown sequence, takes nothing else
-// with it; a mouse report and an 8-bit control sequence give nothing.
+// with it; a mouse report and a control string give nothing.
 const OneWriteCase OneWriteCases[] = {
     {"byte FF in UTF-8", "C.UTF-8", "\xff 36\r", "256 32 51 54 13"},
     {"e acute in UTF-8", "C.UTF-8", "\xc3\xa9 36\r", "130 32 51 54 13"},
     {"e acute in the C locale", "C", "\xc3\xa9 36\r", "256 256 32 51 54 13"},
     {"a mouse report", "C.UTF-8", "\x1b[M 1.5", "53"},
-    {"the 8-bit CSI in UTF-8", "C.UTF-8", "\xc2\x9b" "200~7", "55"},
-    {"the 8-bit CSI in the C locale", "C", "\x9b" "200~7", "55"},
+    {"the 8-bit CSI in UTF-8", "C.UTF-8", "\xc2\x9b" "3~7", "0 83 55"},
+    {"a raw CSI byte in the C locale", "C", "\x9b" "3~7", "256 51 126 55"},
     {"alt x amid digits", "C.UTF-8", "12\x1bx3", "49 50 0 45 51"},
-    {"an unknown sequence amid digits", "C.UTF-8", "4\x1b[1;5A5\x1b[24~6", "52 53 54"},
+    {"keys with ctrl amid digits", "C.UTF-8", "4\x1b[1;5A5\x1b[24;5~6", "52 0 141 53 0 138 54"},
+    {"an unknown sequence amid digits", "C.UTF-8", "4\x1b[99~5", "52 256 53"},
+    {"a colour reply amid digits", "C.UTF-8", "4\x1b]11;rgb:0000/0000/0000\x07" "5", "52 53"},
     {"keys and text", "C.UTF-8", "\x1b[1~a\x1bOF\r", "0 71 97 0 79 13"},
+    {"a mouse report of mode 1005", "C.UTF-8", "\x1b[M \xc2\x80!5", "53"},
+    {"a DCS reply amid digits", "C", "4\x1bP1$r0m\x1b\\5", "52 53"},
+    {"s acute in the C locale, then a letter", "C", "\xc5\x9b" "a", "256 256 97"},
 };
+
+// A paste comes bracketed (the probe asked for that): its characters as
+// typed, its controls refused.
+TEST_F(TerminalProbe, APasteGivesItsCharactersAndRefusesItsControls) {
+  session_->Paste("a\rb\x1b[A");
+  ASSERT_TRUE(session_->WaitUntil(
+      [](const TmuxSession::Rows& rows) { return rows[10] == "97 256 98 256 91 65"; },
+      "the pasted keys on row 11"));
+}
 
 TEST(TerminalProbeOneWrite, AllOfWhatCameAtOnceCountsButWhatIsNoKey) {
   for (const OneWriteCase& c : OneWriteCases) {
@@ -209,6 +242,29 @@ TEST(TerminalProbeOneWrite, AllOfWhatCameAtOnceCountsButWhatIsNoKey) {
     ASSERT_TRUE(session.WaitUntil(
         [&](const TmuxSession::Rows& rows) { return rows[10] == c.codes; },
         std::string("\"") + c.codes + "\" on row 11"));
+  }
+}
+
+// ESCDELAY, read at the start, is how long an Esc waits for what follows:
+// a key 300 ms after it is Alt and that key under ESCDELAY=1000, and a key
+// of its own under the default of 100 ms.
+TEST(TerminalProbeEscapeDelay, ComesFromTheEnvironment) {
+  struct DelayCase {
+    const char* setting;
+    const char* codes;
+  };
+  const DelayCase cases[] = {{"ESCDELAY=1000", "0 45"}, {"ESCDELAY=", "27 120"}};
+  for (const DelayCase& c : cases) {
+    SCOPED_TRACE(c.setting);
+    TemporaryDirectory directory;
+    TmuxSession session({"env", c.setting, testing_support::ProgramPath("terminal_probe")},
+                        directory.path());
+    ASSERT_TRUE(session.WaitForText("keys: 0"));
+    session.SendBytes("\x1b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    session.Type("x");
+    ASSERT_TRUE(session.WaitUntil([&](const TmuxSession::Rows& rows) { return rows[10] == c.codes; },
+                                  std::string("\"") + c.codes + "\" on row 11"));
   }
 }
 
@@ -241,12 +297,14 @@ TEST(TerminalProbeEnd, ThePromptComesBelowTheLowestRowThatShowsAnything) {
     run.Start(testing_support::ProgramPath("terminal_probe"));
     ASSERT_TRUE(run.session().WaitForText("keys: 0"));
     run.session().Type(end.keys);
-    EXPECT_TRUE(run.EndedWith(0));
+    EXPECT_TRUE(run.session().WaitUntil(
+        [&](const TmuxSession::Rows& rows) { return rows[end.promptRow - 1].starts_with("$"); },
+        "the prompt on row " + std::to_string(end.promptRow)));
     TmuxSession::Rows rows = run.session().Screen();
-    EXPECT_TRUE(rows[end.promptRow - 1].starts_with("$")) << Describe(rows);
     if (end.promptRow > 1) {
       EXPECT_EQ(rows[end.promptRow - 2], std::string(79, ' ') + "#") << Describe(rows);
     }
+    EXPECT_TRUE(run.EndedWith(0));
   }
 }
 

@@ -3,8 +3,9 @@
 //
 // Rows 1 to 8: bytes 0 to 255, 32 a row, each at an odd column (1, 3, ...);
 // the bytes the screen takes as control codes (BS, BEL, LF, CR) stay blank.
-// Row 10: "keys: 0" at the start, then "key N: " and the codes GetKey gave
-// for the Nth key (0 and the scan code for a key without a character).
+// Row 10: "keys: 0" at the start, then "key N: " and the codes the Nth key
+// gave a line editor (0 and the scan code for a key without a character; a
+// pasted character as typed, a control inside a paste as 256).
 // Row 11: the codes of every key so far, each followed by a blank (the
 // first 79 characters of them).
 // "q" ends the program with status 0, "r" sounds a refusal tone, "s" stops
@@ -43,7 +44,7 @@ int main() {
   console.Write("keys: 0");
   std::string allCodes;
   for (int count = 1;; ++count) {
-    int code = console.GetKey();
+    int code = console.GetEditorKey();
     if (code == 'q') console.Exit(0);
     if (code == 'r') console.Tone(440, 50, console::ToneKind::Refusal);
     if (code == 's') {
@@ -66,7 +67,7 @@ int main() {
       continue;
     }
     std::string codes = std::to_string(code);
-    if (code == 0) codes.append(" ").append(std::to_string(console.GetKey()));
+    if (code == 0) codes.append(" ").append(std::to_string(console.GetEditorKey()));
     console.MoveCursor(1, 10);
     console.Write("key " + std::to_string(count) + ": " + codes + "          ");
     allCodes += codes + " ";

@@ -471,7 +471,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"HangUp", nullptr, SIGHUP, 129}),
     [](const ::testing::TestParamInfo<Ending>& param) { return std::string(param.param.name); });
 
-TEST(VelmoraSuspend, CtrlZGivesTheTerminalBackAndFgDrawsTheMenuAgain) {
+TEST(VelmoraSuspend, CtrlZGivesTheTerminalBackAndFgDrawsTheMenuAgainAndBracketsPastes) {
   ShellRun run;
   run.Start(ProgramPath("velmora"));
   ASSERT_TRUE(run.session().WaitUntil(ShowsMainMenuNow, "the main menu"));
@@ -481,6 +481,11 @@ TEST(VelmoraSuspend, CtrlZGivesTheTerminalBackAndFgDrawsTheMenuAgain) {
   run.session().TypeLine("fg");
   EXPECT_TRUE(run.session().WaitUntil(ShowsMainMenuNow, "the whole main menu again"));
   EXPECT_EQ(run.session().Cursor(), (TmuxSession::Position{65, 25}));
+  // Pastes come bracketed again: a pasted 6 chooses nothing, and is refused.
+  run.session().Paste("6");
+  EXPECT_TRUE(run.session().WaitUntil(
+      [&](const TmuxSession::Rows&) { return run.session().BellRang(); }, "the refusal's bell"));
+  EXPECT_TRUE(run.session().WaitUntil(ShowsMainMenuNow, "the main menu still"));
   run.session().Type("6");
   EXPECT_TRUE(run.EndedWith(0));
 }

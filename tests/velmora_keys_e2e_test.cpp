@@ -109,6 +109,41 @@ TEST_F(VelmoraStraySequences, HomeEndAndInsertInEveryFormAreTwoCodeKeysInTheForm
   EXPECT_TRUE(StopFromMainMenu(session()));
 }
 
+using VelmoraTerminalReplies = testing_support::VelmoraTest;
+
+// A terminal's answer to a question for its background colour, sent while
+// A's editor is open, is no typing: the edit goes on. A paste with line
+// ends inside (tmux brackets it, the program having asked) types its
+// digits; its letter and its Enters are refused aloud and neither store
+// the value nor leave the editor.
+TEST_F(VelmoraTerminalReplies, AColourReplyAndAPasteWithEnterInsideLeaveTheEditorOpen) {
+  ASSERT_TRUE(Start());
+  ASSERT_TRUE(OpenVariableEditor(session(), 'a'));
+  session().Type("5");
+  ASSERT_TRUE(session().WaitForText("length of A=1"));
+  session().SendBytes("\x1b]11;rgb:0000/0000/0000\x07");
+  session().Type("6");
+  ASSERT_TRUE(session().WaitForText("length of A=2"));
+  EXPECT_FALSE(session().BellRang()) << "the reply is no key to refuse";
+  session().Paste("12\rb34\r");
+  ASSERT_TRUE(session().WaitForText("length of A=6"));
+  EXPECT_TRUE(session().WaitUntil([&](const TmuxSession::Rows&) { return session().BellRang(); },
+                                  "the refusal's bell"));
+  TmuxSession::Rows rows = session().Screen();
+  EXPECT_EQ(rows.at(13), "561234") << Describe(rows);
+  EXPECT_TRUE(session().WaitForText("ENTER NEW VALUE FOR A BELOW>")) << "still in the editor";
+  ASSERT_TRUE(CloseEditor(session(), VariableMenu, "Enter"));
+  ASSERT_TRUE(OpenEditor(session(), 'a'));
+  rows = session().Screen();
+  EXPECT_EQ(rows.at(4), "A=561234") << Describe(rows);
+  ASSERT_TRUE(CloseEditor(session(), VariableMenu, "Escape"));
+  ASSERT_TRUE(OpenEditor(session(), 'g'));
+  EXPECT_EQ(session().Screen().at(4), "G=?") << "no other editor was opened";
+  ASSERT_TRUE(CloseEditor(session(), VariableMenu, "Escape"));
+  ASSERT_TRUE(ReturnToMainMenu(session(), VariableMenu.exit));
+  EXPECT_TRUE(StopFromMainMenu(session()));
+}
+
 using VelmoraPastedBytes = testing_support::VelmoraTest;
 
 // A click with mouse tracking left on: press and release at column 17 of
@@ -129,10 +164,11 @@ TEST_F(VelmoraPastedBytes, ReachTheScreensWholeAndNothingIsLostUnheard) {
   ASSERT_TRUE(CloseEditor(session(), FormulaMenu, "Enter"));
   ASSERT_TRUE(ReturnToMainMenu(session(), FormulaMenu.exit));
 
-  // 7, a click (its bytes " 1." would be text), the 8-bit CSI of a
-  // bracketed paste's start (its "200" would be digits), 8.
+  // 7, a click (its bytes " 1." would be text), a reply to a question for
+  // the terminal's kind in the 8-bit form (its "62" and "1" would be
+  // digits), 8.
   ASSERT_TRUE(OpenVariableEditor(session(), 'a'));
-  session().SendBytes("7\x1b[M 1.\xc2\x9b" "200~8");
+  session().SendBytes("7\x1b[M 1.\xc2\x9b" "?62;1c8");
   ASSERT_TRUE(session().WaitForText("length of A=2"));
   TmuxSession::Rows rows = session().Screen();
   EXPECT_EQ(rows.at(13), "78") << Describe(rows);

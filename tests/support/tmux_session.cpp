@@ -206,6 +206,11 @@ void TmuxSession::SendBytes(std::string_view bytes) {
   Tmux(arguments);
 }
 
+void TmuxSession::Paste(std::string_view text) {
+  Tmux({"set-buffer", "-b", "e2e-paste", "--", std::string(text)});
+  Tmux({"paste-buffer", "-p", "-r", "-d", "-b", "e2e-paste", "-t", SessionName});
+}
+
 TmuxSession::Rows TmuxSession::Screen() const {
   return SplitRows(Tmux({"capture-pane", "-p", "-t", SessionName}), rows_);
 }
@@ -334,9 +339,12 @@ ShellRun::ShellRun(TmuxOptions options)
       },
       "the shell's prompt");
   if (!prompt) return prompt;
-  std::string said = "status=" + std::to_string(status) + " modes=same";
-  session_.TypeLine(std::string("echo status=$? modes=$(stty -g | cmp -s - ") + ModesBefore +
-                    " && echo same || echo changed)");
+  std::string said = "status=" + std::to_string(status) + " modes=same paste=plain";
+  session_.TypeLine(
+      std::string("s=$?; IFS= read -r p; [ \"$p\" = plain ] && p=plain || p=bracketed; "
+                  "echo status=$s modes=$(stty -g | cmp -s - ") +
+      ModesBefore + " && echo same || echo changed) paste=$p");
+  session_.Paste("plain\r");
   return session_.WaitUntil(
       [&](const TmuxSession::Rows& rows) {
         for (const std::string& row : rows) {

@@ -81,6 +81,10 @@ class TmuxSession {
   // Sends these bytes as they stand, in one write to the program (an
   // escape sequence, a byte that is no UTF-8).
   void SendBytes(std::string_view bytes);
+  // Pastes `text` as tmux's paste-buffer does: bracketed (between Esc [
+  // 200 ~ and Esc [ 201 ~) when the program has asked for bracketed paste,
+  // as it stands otherwise; its bytes as given, line ends included.
+  void Paste(std::string_view text);
   // Types a line of text and presses Enter.
   void TypeLine(std::string_view text) {
     Type(text);
@@ -158,7 +162,9 @@ class ShellRun {
   void Start(const std::string& commandLine) { session_.TypeLine(commandLine); }
   // Waits for the shell's prompt, then asks the shell for the last
   // command's exit status and whether the terminal's modes are those it
-  // had at the start; success when it says both as expected.
+  // had at the start, and pastes a line to it, which must come unbracketed
+  // (the program turned bracketed paste off); success when it says all of
+  // them as expected.
   ::testing::AssertionResult EndedWith(int status);
 
   TmuxSession& session() { return session_; }
