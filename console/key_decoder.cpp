@@ -307,8 +307,7 @@ void KeyDecoder::TakeText(std::uint8_t byte, std::vector<KeyPress>& keys) {
       markerLength_ = 1;
       return;
     }
-    state_ = State::Escape;
-    alt_ = false;
+    state_ = State::Escape;  // alt_ is false: every way to text leaves it so
     return;
   }
   if (byte < 0x80) {
@@ -682,9 +681,10 @@ KeyPress KeyDecoder::SingleShiftKey(std::uint8_t final) const {
       return *own;
     }
   }
-  if (malformed_) return ForeignKey;
-  // The modifier is the last parameter: Esc O 5 A, or Esc O 1 ; 5 A.
-  int modifiers = Modifiers(std::min(parameterIndex_, ParameterCapacity - 1));
+  // The modifier is the last parameter: Esc O 5 A, or Esc O 1 ; 5 A. One
+  // past those kept is not known, and no terminal sends so many.
+  if (malformed_ || parameterIndex_ >= ParameterCapacity) return ForeignKey;
+  int modifiers = Modifiers(parameterIndex_);
   if (std::optional<PcKey> named = LetterKey(final)) return PcKeyPress(*named, modifiers);
   if (final == 'M') return PcKeyPress(PcKey::Enter, modifiers);  // the keypad's Enter
   if (std::optional<char> keypad = KeypadCharacter(final)) {

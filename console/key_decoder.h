@@ -183,7 +183,7 @@ class KeyDecoder {
   State state_ = State::Ground;
   bool pasting_ = false;  // inside a bracketed paste
   bool alt_ = false;      // an Esc came before what is being read
-  KeyTime lastByteTime_ = 0;
+  KeyTime lastByteTime_{};  // of the last bytes fed, read once some are
   // The sequence being read, from its Esc: as many bytes as fit, and its
   // length in all.
   std::array<char, SequenceCapacity> sequence_{};
@@ -209,7 +209,7 @@ class KeyDecoder {
   int continuationsLeft_ = 0;
   std::uint8_t lowestNext_ = 0x80, highestNext_ = 0xBF;  // the next byte's range
   // Of a paste's end marker, how many bytes have come.
-  std::size_t markerLength_ = 0;
+  std::size_t markerLength_{};  // set as the marker's Esc comes
 };
 
 // Bytes and the time they came.

@@ -274,6 +274,8 @@ TEST(KeyDecoder, KeysWithModifiersAreThePcsTwoCodeKeys) {
       {"num lock is no modifier", "\x1b[1;129A", {Scan(72)}},
       {"ctrl-up, old xterm", "\x1bO5A", {Scan(141)}}, {"shift-F1, old xterm", "\x1bO2P", {Scan(84)}},
       {"ctrl-F1 in SS3 with a first parameter", "\x1bO1;5P", {Scan(94)}},
+      {"ctrl-up in SS3, its modifier the last parameter kept", "\x1bO1;1;5A", {Scan(141)}},
+      {"a modifier of 0 is none", "\x1b[1;0A", {Scan(72)}},
       {"shift-up, rxvt", "\x1b[a", {Scan(72)}},       {"ctrl-up, rxvt", "\x1bOa", {Scan(141)}},
       {"ctrl-left, rxvt", "\x1bOd", {Scan(115)}},     {"shift-insert, rxvt", "\x1b[2$", {Scan(82)}},
       {"ctrl-delete, rxvt", "\x1b[3^", {Scan(147)}},
@@ -310,6 +312,8 @@ TEST(KeyDecoder, ASequenceThatNamesNoPcKeyIsRefused) {
       {"a key after a malformed one", "\x1b[1?5~\x1b[B", {Foreign, Scan(80)}},
       {"a malformed SS3", "\x1bO?P", {Foreign}},
       {"more parameters than are kept", "\x1b[1;5;3;4;5;6A", {Scan(141)}},
+      {"an SS3 modifier past the parameters kept", "\x1bO1;1;1;5A", {Foreign}},
+      {"a cursor key whose first parameter is 0", "\x1b[0A", {Foreign}},
       {"a $ first is an intermediate", "\x1b[$y1", {Code('1')}},
       {"a $ after an intermediate is one too", "\x1b[1 $y2", {Code('2')}},
       {"a $ after a sub-parameter is an intermediate", "\x1b[1:2$y3", {Code('3')}},
@@ -400,6 +404,7 @@ TEST(KeyDecoder, EscAndAKeyAtOnceIsAltAndThatKey) {
       {"Alt+Ctrl+2 as Alt+2", std::string_view("\x1b\0", 2), {Scan(121)}},
       {"Alt+e acute has no code", "\x1b\xc3\xa9" "1", {Foreign, Code('1')}},
       {"Alt and a byte that is no text", "\x1b\xff" "2", {Foreign, Code('2')}},
+      {"Alt and a byte that is no text, then a character", "\x1b\xff\xc3\xa9", {Foreign, Code(130)}},
       {"Alt+Esc", "\x1b\x1b", {Scan(1)}},
       {"Alt+Esc, then Esc", "\x1b\x1b\x1b", {Scan(1), Code(27)}},
       {"Alt+Esc, then a letter", "\x1b\x1bx", {Scan(1), Code('x')}},
@@ -457,6 +462,9 @@ TEST(KeyDecoder, AStringThatNeverEndsIsGivenUpAtItsBoundOrItsDelay) {
   const BytesCase cases[] = {
       {"a body as long as the bound", atTheBound, {Code('1')}},
       {"a body past the bound", pastTheBound, {Code('y'), Code('z')}},
+      {"a body past the bound, then BEL", "\x1b]" + body + "y\x07", {Code('y'), Code(7)}},
+      {"a body as long as the bound, after a long reply",
+       "\x1b[?1;2;3;4;5;6;7;8;9;10c" + atTheBound, {Code('1')}},
       {"a sequence as long as the bound", sequenceAtTheBound, {Foreign}},
       {"a sequence past the bound", sequencePastTheBound, {Foreign, Code('~')}},
       {"a string with no end", "\x1bPq#0;2;0;0;0", {}},
@@ -504,6 +512,8 @@ TEST(KeyDecoder, ReportsAndRepliesGiveNothing) {
       {"X10 with a middle value that looks like a lead byte", "\x1b[M \xc3!x", {Code('x')}},
       {"a report cut short by Enter", "\x1b[M 1\r", {Code(13)}},
       {"a 1005 report cut short after a lead byte", "\x1b[M \xc2\r", {Code(13)}},
+      {"a report after one cut short after a lead byte", "\x1b[M \xc2\r\x1b[Mabcx",
+       {Code(13), Code('x')}},
       {"a report cut short by a key", "\x1b[M \x1b[A", {Scan(72)}},
       {"a report cancelled", "\x1b[M \x18" "5", {Code('5')}},
       {"a parameter first: no X10 report", "\x1b[2M5", {Code('5')}},
@@ -660,8 +670,8 @@ TEST(KeyDecoder, AnEscapeDelayFromTheEnvironmentIsWholeMilliseconds) {
   const DelayCase cases[] = {
       {nullptr, DefaultEscapeDelay}, {"", DefaultEscapeDelay},     {"250", 250},
       {"1", 1},                      {"0", 1},                     {"010", 10},
-      {"10000", 10000},              {"10001", LongestEscapeDelay},
-      {"99999999999999999999999", LongestEscapeDelay},
+      {"10000", 10000},              {"10001", 10000},
+      {"99999999999999999999999", 10000},
       {"-5", DefaultEscapeDelay},    {"+5", DefaultEscapeDelay},   {"25ms", DefaultEscapeDelay},
       {" 25", DefaultEscapeDelay},   {"2.5", DefaultEscapeDelay},
   };
@@ -756,6 +766,7 @@ TEST(KeyDecoder, AFourByteCharacterOfAnyLeadByteIsOneRefusedKey) {
       {"U+FFFFF, lead F3", "\xf3\xbf\xbf\xbf" "a", {Foreign, Code('a')}},
       {"U+100000, lead F4", "\xf4\x80\x80\x80" "a", {Foreign, Code('a')}},
       {"U+10FFFF, lead F4", "\xf4\x8f\xbf\xbf" "a", {Foreign, Code('a')}},
+      {"U+10000, then a continuation byte alone", "\xf0\x90\x80\x80\x80", {Foreign, Foreign}},
   };
   ExpectKeys(cases);
 }

@@ -139,7 +139,7 @@ KeyPress PcCharacterPress(char32_t character, int modifiers) {
   if (std::optional<PcKey> named = NamedKeyOf(character)) return PcKeyPress(*named, modifiers);
   if (character == U' ') return Code(' ');
   std::optional<TypingKey> key = TypingKeyOf(character);
-  if (character < 0x20) {  // Ctrl and the key of that code
+  if (character < 0x20) {  // Ctrl and the key of that code (the blank has its own above)
     key = CtrlKeyOf(character);
     modifiers |= modifier::Ctrl;
   }
