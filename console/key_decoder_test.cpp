@@ -457,14 +457,15 @@ TEST(KeyDecoder, AStringThatNeverEndsIsGivenUpAtItsBoundOrItsDelay) {
   std::string body(SequenceLimit, 'x');
   std::string atTheBound = "\x1b]" + body + "\x07" + "1";
   std::string pastTheBound = "\x1b]" + body + "yz";
+  std::string pastTheBoundThenBell = "\x1b]" + body + "y\x07";
+  std::string afterALongReply = "\x1b[?1;2;3;4;5;6;7;8;9;10c" + atTheBound;
   std::string sequenceAtTheBound = "\x1b[" + std::string(SequenceLimit - 1, '1') + "~";
   std::string sequencePastTheBound = "\x1b[" + std::string(SequenceLimit, '1') + "~";
   const BytesCase cases[] = {
       {"a body as long as the bound", atTheBound, {Code('1')}},
       {"a body past the bound", pastTheBound, {Code('y'), Code('z')}},
-      {"a body past the bound, then BEL", "\x1b]" + body + "y\x07", {Code('y'), Code(7)}},
-      {"a body as long as the bound, after a long reply",
-       "\x1b[?1;2;3;4;5;6;7;8;9;10c" + atTheBound, {Code('1')}},
+      {"a body past the bound, then BEL", pastTheBoundThenBell, {Code('y'), Code(7)}},
+      {"a body as long as the bound, after a long reply", afterALongReply, {Code('1')}},
       {"a sequence as long as the bound", sequenceAtTheBound, {Foreign}},
       {"a sequence past the bound", sequencePastTheBound, {Foreign, Code('~')}},
       {"a string with no end", "\x1bPq#0;2;0;0;0", {}},
