@@ -83,9 +83,9 @@ void RunEditor(Console& console, EditorKind kind, int column, int row, int limit
         column = console::ScreenColumns;
         if (--row < 1) row = console::ScreenRows;
       }
+      // Erased where it stood; the length's label then takes the cursor.
       console.MoveCursor(column, row);
       console.Write(" ");
-      console.MoveCursor(column, row);
       text.pop_back();
       ++remaining;
       filledByAPaste = false;

@@ -92,7 +92,7 @@ bool SameFileOpen(int first, int second) {
 std::optional<pid_t> FlockHolderIn(std::string_view locks, dev_t device, ino_t inode) {
   while (!locks.empty()) {
     std::size_t end = locks.find('\n');
-    std::vector<std::string_view> words = Words(locks.substr(0, end));
+    std::vector<std::string_view> words = Words(locks.substr(0, end));  // [0], its number, unread
     locks.remove_prefix(end == std::string_view::npos ? locks.size() : end + 1);
     pid_t holder{};  // read only where it parsed
     if (words.size() >= 6 && words[1] == "FLOCK" && NamesFile(words[5], device, inode) &&
@@ -106,9 +106,7 @@ std::optional<pid_t> FlockHolderIn(std::string_view locks, dev_t device, ino_t i
 std::optional<pid_t> FlockHolder(int descriptor) {
   struct stat file;
   if (::fstat(descriptor, &file) != 0) return std::nullopt;
-  std::optional<std::string> locks = ReadWhole("/proc/locks");
-  if (!locks) return std::nullopt;
-  return FlockHolderIn(*locks, file.st_dev, file.st_ino);
+  return FlockHolderIn(ReadWhole("/proc/locks").value_or(""), file.st_dev, file.st_ino);
 }
 
 std::optional<std::string> ProcessName(pid_t process) {

@@ -130,6 +130,17 @@ TEST_F(ScreenlessVelmora, MessagesShowBytesThatAreNoTextOfTheLocaleAsHex) {
        "velmora: B=\\x80: the value editor takes no '\\x80' (try 'velmora --help')\n"},
       {"C.UTF-8", {"-f", "\xff" + e}, "",
        "velmora: \\xFF" + e + ": No such file or directory (try 'velmora --help')\n"},
+      // a character of four bytes, of three and of two, from the lowest lead byte of each
+      // (C0 makes no character, but takes its continuation byte with it)
+      {"C.UTF-8", {"-e", "A+\xf0\x90\x80\x80"}, "",
+       "velmora: -e A+\xf0\x90\x80\x80: the formula editor takes no '\xf0\x90\x80\x80'"
+       " (try 'velmora --help')\n"},
+      {"C.UTF-8", {"-e", "A+\xe0\xa0\x80"}, "",
+       "velmora: -e A+\xe0\xa0\x80: the formula editor takes no '\xe0\xa0\x80'"
+       " (try 'velmora --help')\n"},
+      {"C.UTF-8", {"-e", "A+\xc0\x80"}, "",
+       "velmora: -e A+\\xC0\\x80: the formula editor takes no '\\xC0\\x80'"
+       " (try 'velmora --help')\n"},
   };
   for (const QuotedCase& quoted : cases) {
     SCOPED_TRACE(quoted.message);
