@@ -102,6 +102,7 @@ class AddressSpaceReserve {
  public:
   // Unusable pages still count against the program's address-space limit.
   AddressSpaceReserve() {
+    // No file: the descriptor -1 that portable code gives, which Linux ignores.
     void* start = mmap(nullptr, StartReserveBytes, PROT_NONE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     start_ = start == MAP_FAILED ? nullptr : start;
@@ -187,7 +188,7 @@ BelowRowBytes MovesBelowRows() {
 TextDecoding TextDecodingOfLocale() {
   if (std::string_view(nl_langinfo(CODESET)) == "UTF-8") return TextDecoding::Utf8();
   std::array<char32_t, 128> upperHalf{};
-  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {  // (btowc(256) would give WEOF: no byte)
     std::wint_t character = btowc(byte);
     if (character != WEOF) upperHalf[static_cast<std::size_t>(byte - 0x80)] = character;
   }
@@ -346,7 +347,7 @@ class NcursesTerminal final : public Terminal {
       auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
       if (left.count() <= 0) return;
       // No events asked for: only a hang-up or an error wakes the wait.
-      struct pollfd input{STDIN_FILENO, 0, 0};
+      struct pollfd input{STDIN_FILENO, 0, 0};  // its revents are poll's to set
       int ready = poll(&input, 1, static_cast<int>(left.count()));
       if (ready > 0) EndWithTheTerminalGone();
       if (ready < 0 && errno != EINTR) {
@@ -375,13 +376,15 @@ class NcursesTerminal final : public Terminal {
       }
       reserve.Release();
       StayOnMainScreen();
+      // ncurses' newterm takes these modes already; its manual asks for
+      // them all the same, as the modes a terminal starts in are inherited.
       cbreak();  // not raw: Ctrl-C, Ctrl-\ and Ctrl-Z stay signals
       noecho();
       nonl();
       TakeKeysAsTyped();
       // Every update is drawn in full even with keys waiting: ncurses would
       // otherwise put it off, and the last one before an end could be lost.
-      typeahead(-1);
+      typeahead(-1);  // no descriptor: ncurses takes any below 0 so
       resetBytes_ = ResetBytes();
       guard_.Taken({LeaveCurses, RetakeCurses}, ModesOnBytes(), resetBytes_ + ModesBackBytes(),
                    MovesBelowRows());
@@ -467,7 +470,7 @@ class NcursesTerminal final : public Terminal {
         attr_t attributes;
         short pair;
         Style(cell.attribute, attributes, pair);
-        wchar_t text[2] = {glyphs_[cell.character], L'\0'};
+        wchar_t text[] = {glyphs_[cell.character], L'\0'};
         cchar_t shown;
         setcchar(&shown, text, attributes, pair, nullptr);
         // The bottom right cell is written although the cursor cannot
