@@ -2,6 +2,7 @@
 // process: what it tells the console.
 
 #include "console/real_terminal.h"
+#include "console/speaker_tone.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -61,6 +62,29 @@ TEST(RealTerminal, TellsASizeJustChanged) {
     terminal.Exit(before && after ? 0 : 1, Screen(), "");
   });
   EXPECT_EQ(status, 0);
+}
+
+// The Linux console's tone request: the PC timer's divisor for the pitch
+// low, the milliseconds high, each cut at 16 bits.
+TEST(SpeakerTone, IsThePeriodInTimerTicksAndTheMilliseconds) {
+  struct ToneCase {
+    int hertz;
+    int milliseconds;
+    std::optional<unsigned long> request;
+  };
+  const ToneCase cases[] = {
+      {880, 20, (20ul << 16) | 1355},     {110, 20, (20ul << 16) | 10847},
+      {40, 100, (100ul << 16) | 29829},   {370, 2000, (2000ul << 16) | 3224},
+      {19, 50, (50ul << 16) | 62798},     {18, 50, (50ul << 16) | 0xFFFF},
+      {880, 65535, (65535ul << 16) | 1355}, {880, 65536, (65535ul << 16) | 1355},
+      {1193180, 1, (1ul << 16) | 1},      {0, 20, std::nullopt},
+      {880, 0, std::nullopt},             {-880, 20, std::nullopt},
+      {880, -20, std::nullopt},
+  };
+  for (const ToneCase& tone : cases) {
+    SCOPED_TRACE(std::to_string(tone.hertz) + " Hz, " + std::to_string(tone.milliseconds) + " ms");
+    EXPECT_EQ(SpeakerToneRequest(tone.hertz, tone.milliseconds), tone.request);
+  }
 }
 
 }  // namespace
