@@ -7,12 +7,18 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <string>
+#include <thread>
+
+#include "tests/support/traced_child.h"
 
 namespace console {
 namespace {
@@ -46,6 +52,122 @@ int OnAPseudoTerminal(const std::function<void()>& step) {
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void UseXtermOutsideAnyMultiplexer() {
+  setenv("TERM", "xterm", 1);
+  unsetenv("TMUX");
+  unsetenv("STY");
+  unsetenv("LINES");
+  unsetenv("COLUMNS");
+}
+
+struct winsize SizeOf(int columns, int rows) {
+  struct winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  return size;
+}
+
+// The same in a traced child (testing_support::RunActingAtCall), on a
+// pseudo-terminal of the given size whose master end `act` is given: the
+// other program is the terminal itself.
+testing_support::TracedRun OnATracedPseudoTerminal(
+    struct winsize size, const std::function<bool(const testing_support::SystemCallEntry&)>& watched,
+    const std::function<void(int master)>& act, const std::function<void()>& step, int times) {
+  int master = -1, slave = -1;
+  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return {};
+  std::thread reader([master] {
+    char bytes[4096];
+    for (ssize_t count; (count = read(master, bytes, sizeof bytes)) != 0;) {
+      if (count < 0 && errno != EINTR) break;  // EIO once no one holds the slave end
+    }
+  });
+  testing_support::TracedRun run = testing_support::RunActingAtCall(
+      watched, [&] { act(master); },
+      [&] {
+        setsid();
+        ioctl(slave, TIOCSCTTY, 0);
+        dup2(slave, STDIN_FILENO);
+        dup2(slave, STDOUT_FILENO);
+        close(slave);
+        close(master);
+        UseXtermOutsideAnyMultiplexer();
+        step();
+        return 127;
+      },
+      times);
+  close(slave);
+  reader.join();
+  close(master);
+  return run;
+}
+
+bool Sleeps(const testing_support::SystemCallEntry& call) {
+  return call.number == SYS_nanosleep || call.number == SYS_clock_nanosleep;
+}
+
+// A terminal asked to grow that has grown by the first look after the ask
+// is used from that look on: the wait for it ends there, not at its limit.
+TEST(RealTerminal, UsesATerminalAskedToGrowAsSoonAsItHas) {
+  constexpr std::string_view Request = "\x1b[8;25;80t";
+  bool asked = false;
+  testing_support::TracedRun run = OnATracedPseudoTerminal(
+      SizeOf(80, 24),
+      [&](const testing_support::SystemCallEntry& call) {
+        if (!asked) {
+          asked = call.number == SYS_write && call.arguments[0] == STDOUT_FILENO &&
+                  call.TextAt(call.arguments[1], Request.size()) == Request;
+          return asked;
+        }
+        return Sleeps(call);  // the looks after the ask
+      },
+      [](int master) {
+        struct winsize grown = SizeOf(80, 25);
+        ioctl(master, TIOCSWINSZ, &grown);
+      },
+      [] {
+        Terminal& terminal = OpenRealTerminal("probe");
+        terminal.Exit(terminal.Size() == TerminalSize{80, 25} ? 0 : 1, Screen(), "");
+      },
+      3);
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.acts, 2) << "the ask, then one wait before the look that finds it grown";
+}
+
+// A tone's wait that cannot watch the terminal (its poll fails, here for a
+// limit of no descriptors at all that the other program sets) still waits
+// the tone's time, sleeping instead.
+TEST(RealTerminal, AToneWaitsItsTimeWhenItCannotWatchTheTerminal) {
+  pid_t toner = 0;
+  bool failed = false;
+  int acted = 0;
+  struct rlimit saved {};
+  getrlimit(RLIMIT_NOFILE, &saved);
+  testing_support::TracedRun run = OnATracedPseudoTerminal(
+      SizeOf(80, 25),
+      [&](const testing_support::SystemCallEntry& call) {
+        toner = call.process;
+        if (!failed) {
+          failed = (call.number == SYS_poll || call.number == SYS_ppoll) && call.arguments[1] == 1;
+          return failed;
+        }
+        return Sleeps(call);
+      },
+      [&](int) {
+        struct rlimit none {0, saved.rlim_max};
+        prlimit(toner, RLIMIT_NOFILE, acted++ == 0 ? &none : &saved, nullptr);
+      },
+      [] {
+        Terminal& terminal = OpenRealTerminal("probe");
+        terminal.Sound(880, 50, ToneKind::Wait);
+        terminal.Exit(0, Screen(), "");
+      },
+      2);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.acts, 2) << "the failed watch, then a sleep";
 }
 
 // A change of size is told at once, before the wait for a key has seen it:
