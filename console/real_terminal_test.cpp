@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "tests/support/traced_child.h"
 
@@ -77,12 +76,17 @@ testing_support::TracedRun OnATracedPseudoTerminal(
     const std::function<void(int master)>& act, const std::function<void()>& step, int times) {
   int master = -1, slave = -1;
   if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return {};
-  std::thread reader([master] {
+  // What the child writes is read by a process of its own: a thread would
+  // be forked with the child, in whatever lock it held.
+  pid_t reader = fork();
+  if (reader == 0) {
+    close(slave);
     char bytes[4096];
     for (ssize_t count; (count = read(master, bytes, sizeof bytes)) != 0;) {
       if (count < 0 && errno != EINTR) break;  // EIO once no one holds the slave end
     }
-  });
+    _exit(0);
+  }
   testing_support::TracedRun run = testing_support::RunActingAtCall(
       watched, [&] { act(master); },
       [&] {
@@ -98,8 +102,9 @@ testing_support::TracedRun OnATracedPseudoTerminal(
       },
       times);
   close(slave);
-  reader.join();
   close(master);
+  while (reader > 0 && waitpid(reader, nullptr, 0) < 0 && errno == EINTR) {
+  }
   return run;
 }
 
@@ -128,7 +133,8 @@ TEST(RealTerminal, UsesATerminalAskedToGrowAsSoonAsItHas) {
       },
       [] {
         Terminal& terminal = OpenRealTerminal("probe");
-        terminal.Exit(terminal.Size() == TerminalSize{80, 25} ? 0 : 1, Screen(), "");
+        // Still traced: no end that LeakSanitizer would check under ptrace.
+        _exit(terminal.Size() == TerminalSize{80, 25} ? 0 : 1);
       },
       3);
   EXPECT_TRUE(asked);
