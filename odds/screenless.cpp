@@ -26,11 +26,13 @@ std::optional<int> ReadCount(std::string_view given, int lowest, int highest,
   std::size_t position = 0;
   std::string_view word = console::NextWord(given, position);
   bool alone = console::NextWord(given, position).empty();
-  std::optional<std::int32_t> typed =
-      alone ? console::NumberValue(word) : std::optional<std::int32_t>();
-  std::optional<std::string> message =
-      typed ? CountRefusal(*typed, lowest, highest) : std::string("not a number");
-  if (!message) return *typed;
+  std::optional<std::int32_t> typed;
+  if (alone) typed = console::NumberValue(word);
+  std::optional<std::string> message = std::string("not a number");
+  if (typed) {
+    message = CountRefusal(*typed, lowest, highest);
+    if (!message) return *typed;
+  }
   refusal = std::string(given) + ": " + *message;
   return std::nullopt;
 }

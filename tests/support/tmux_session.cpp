@@ -446,7 +446,11 @@ Style StyleAt(const TmuxSession::Rows& colouredRows, int column, int row) {
   std::vector<std::string> notOnBlack;
   auto name = [&](int column, int row, const std::string& what) {
     if (notOnBlack.size() < CellsNamed) {
-      notOnBlack.push_back("(" + std::to_string(column) + ", " + std::to_string(row) + ") " + what);
+      // Built by appending: GCC 12 at -O3 warns wrongly (-Wrestrict) of a
+      // literal added to a temporary string.
+      std::string cell = "(";
+      cell.append(std::to_string(column)).append(", ").append(std::to_string(row));
+      notOnBlack.push_back(cell.append(") ").append(what));
     }
   };
   Style style;
