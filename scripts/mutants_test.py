@@ -130,6 +130,14 @@ class ARetry(unittest.TestCase):
         note = dict(self.survivor(), line=4)
         self.assertEqual(mutants.found_again(note, source).line, 5)
 
+    def test_of_lines_that_read_alike_takes_the_one_among_the_same_lines(self):
+        source = "void F() {\n  a();\n  g();\n}\nvoid G() {\n  b();\n  g();\n}\n"
+        (mutant,) = [m for m in mutants.mutants_in(source) if m.line == 7 and m.kind == "statement"]
+        note = mutants.noted(mutant, source)
+        moved = source.replace("void G() {\n  b();\n  g();\n}\n", "") + "\n" * 6 + \
+            "void G() {\n  b();\n  g();\n}\n"
+        self.assertEqual(mutants.found_again(note, moved).line, 13)  # not 3, nearer
+
     def test_a_survivor_whose_line_changed_is_gone(self):
         note = self.survivor()
         for description, source in [
