@@ -204,9 +204,9 @@ class KeyDecoder {
   // A mouse report: values left, and whether a value's UTF-8 lead byte came.
   int reportValuesLeft_ = 0;
   bool reportLead_ = false;
-  // A UTF-8 character being put together.
-  char32_t character_ = 0;
-  int continuationsLeft_ = 0;
+  // A UTF-8 character being put together, from its lead byte on.
+  char32_t character_{};
+  int continuationsLeft_{};
   std::uint8_t lowestNext_ = 0x80, highestNext_ = 0xBF;  // the next byte's range
   // Of a paste's end marker, how many bytes have come.
   std::size_t markerLength_{};  // set as the marker's Esc comes

@@ -380,6 +380,17 @@ TEST(KeyDecoder, TheTerminalsOwnSequencesComeFirst) {
       {"the common ones still", "\x1b[4~\x1b[H", {Scan(79), Scan(71)}},
   };
   ExpectKeys(cases, decoder);
+
+  // Sixteen bytes of a sequence are kept to compare; a longer one is none
+  // of the terminal's and is read by the common forms (Esc [ 1 ~ is Home).
+  const std::string sixteen = "\x1b[1;1;1;1;1;1;1~";
+  const std::string seventeen = "\x1b[1;1;1;1;1;1;11~";
+  KeyDecoder longOnes(TextDecoding::Utf8(), {{sixteen, PcKey::F1}, {seventeen, PcKey::F2}});
+  const BytesCase lengths[] = {
+      {"a sequence of sixteen bytes", sixteen, {Scan(59)}},
+      {"a sequence of seventeen bytes", seventeen, {Scan(71)}},
+  };
+  ExpectKeys(lengths, longOnes);
 }
 
 // Esc and whatever follows within the escape delay is Alt and that key.

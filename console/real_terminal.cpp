@@ -307,7 +307,7 @@ class NcursesTerminal final : public Terminal {
   void Redraw(const Screen& screen) override {
     SignalHold hold;
     if (write(STDOUT_FILENO, resetBytes_.data(), resetBytes_.size()) < 0) return;
-    FollowSize();
+    FollowSize();  // a change noted since the console asked the size, which it will ask again
     clearok(curscr, TRUE);
     Draw(screen);
     refresh();
