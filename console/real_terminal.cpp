@@ -26,7 +26,6 @@
 
 #include "console/cp437.h"
 #include "console/key_decoder.h"
-#include "console/speaker_tone.h"
 #include "console/terminal_guard.h"
 #include "console/terminal_size.h"
 #include "console/terminfo.h"
@@ -41,6 +40,8 @@ constexpr int KeyPollMilliseconds = 100;
 // How long a terminal asked to resize itself has to do it.
 constexpr auto ResizeWait = std::chrono::milliseconds(500);
 constexpr auto ResizePollInterval = std::chrono::milliseconds(10);
+// The PC's timer clock, whose divisor sets the speaker's pitch.
+constexpr int SpeakerClockHertz = 1193180;
 
 std::string TerminalType() {
   const char* type = std::getenv("TERM");
@@ -101,7 +102,6 @@ class AddressSpaceReserve {
  public:
   // Unusable pages still count against the program's address-space limit.
   AddressSpaceReserve() {
-    // No file: the descriptor -1 that portable code gives, which Linux ignores.
     void* start = mmap(nullptr, StartReserveBytes, PROT_NONE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     start_ = start == MAP_FAILED ? nullptr : start;
@@ -187,7 +187,7 @@ BelowRowBytes MovesBelowRows() {
 TextDecoding TextDecodingOfLocale() {
   if (std::string_view(nl_langinfo(CODESET)) == "UTF-8") return TextDecoding::Utf8();
   std::array<char32_t, 128> upperHalf{};
-  for (int byte = 0x80; byte <= 0xFF; ++byte) {  // (btowc(256) would give WEOF: no byte)
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
     std::wint_t character = btowc(byte);
     if (character != WEOF) upperHalf[static_cast<std::size_t>(byte - 0x80)] = character;
   }
@@ -213,8 +213,10 @@ constexpr std::array<short, 8> CursesColours = {
 // terminal emulator, a console this program may not sound) the request
 // fails and nothing sounds.
 bool SoundSpeaker(int hertz, int milliseconds) {
-  std::optional<unsigned long> request = SpeakerToneRequest(hertz, milliseconds);
-  return request && ioctl(STDOUT_FILENO, KDMKTONE, *request) == 0;
+  if (hertz <= 0 || milliseconds <= 0) return false;
+  unsigned long period = static_cast<unsigned long>(std::min(SpeakerClockHertz / hertz, 0xFFFF));
+  unsigned long duration = static_cast<unsigned long>(std::min(milliseconds, 0xFFFF));
+  return ioctl(STDOUT_FILENO, KDMKTONE, (duration << 16) | period) == 0;
 }
 
 // The lowest row that shows anything (0 for none): when the program ends,
@@ -269,7 +271,7 @@ class NcursesTerminal final : public Terminal {
       std::optional<KeyTime> deadline = decoder_.Deadline();
       KeyTime wait = KeyPollMilliseconds;
       if (deadline) wait = std::clamp<KeyTime>(*deadline - Now(), 0, KeyPollMilliseconds);
-      struct pollfd input{STDIN_FILENO, POLLIN, 0};  // its revents are poll's to set
+      struct pollfd input{STDIN_FILENO, POLLIN, 0};
       int ready = poll(&input, 1, static_cast<int>(wait));
       if (ready < 0 && errno == EINTR) continue;  // a signal came: a suspend or a resize, perhaps
       if (ready < 0) EndWithTheTerminalGone();
@@ -278,7 +280,7 @@ class NcursesTerminal final : public Terminal {
         if (InputGone()) EndWithTheTerminalGone();
         continue;
       }
-      std::array<char, 256> bytes;  // any size would do: keys split across reads decode the same
+      std::array<char, 256> bytes;
       ssize_t count = read(STDIN_FILENO, bytes.data(), bytes.size());
       if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (count <= 0) EndWithTheTerminalGone();  // the terminal hung up
@@ -307,7 +309,7 @@ class NcursesTerminal final : public Terminal {
   void Redraw(const Screen& screen) override {
     SignalHold hold;
     if (write(STDOUT_FILENO, resetBytes_.data(), resetBytes_.size()) < 0) return;
-    FollowSize();  // a change noted since the console asked the size, which it will ask again
+    FollowSize();
     clearok(curscr, TRUE);
     Draw(screen);
     refresh();
@@ -344,7 +346,7 @@ class NcursesTerminal final : public Terminal {
       auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
       if (left.count() <= 0) return;
       // No events asked for: only a hang-up or an error wakes the wait.
-      struct pollfd input{STDIN_FILENO, 0, 0};  // its revents are poll's to set
+      struct pollfd input{STDIN_FILENO, 0, 0};
       int ready = poll(&input, 1, static_cast<int>(left.count()));
       if (ready > 0) EndWithTheTerminalGone();
       if (ready < 0 && errno != EINTR) {
@@ -373,15 +375,13 @@ class NcursesTerminal final : public Terminal {
       }
       reserve.Release();
       StayOnMainScreen();
-      // ncurses' newterm takes these modes already; its manual asks for
-      // them all the same, as the modes a terminal starts in are inherited.
       cbreak();  // not raw: Ctrl-C, Ctrl-\ and Ctrl-Z stay signals
       noecho();
       nonl();
       TakeKeysAsTyped();
       // Every update is drawn in full even with keys waiting: ncurses would
       // otherwise put it off, and the last one before an end could be lost.
-      typeahead(-1);  // no descriptor: ncurses takes any below 0 so
+      typeahead(-1);
       resetBytes_ = ResetBytes();
       guard_.Taken({LeaveCurses, RetakeCurses}, ModesOnBytes(), resetBytes_ + ModesBackBytes(),
                    MovesBelowRows());
@@ -392,7 +392,7 @@ class NcursesTerminal final : public Terminal {
     // A terminal that cannot put the cursor at a row and column (TERM=dumb)
     // would show every row run together, and the cursor could not be left
     // below the last screen.
-    if (!CanMoveTheCursor()) {
+    if (CursorMoveBytes(0, 0).empty()) {
       guard_.GiveBack();
       Refuse(programName_,
              "cannot use this terminal (TERM=" + TerminalType() + "): it cannot move the cursor");
@@ -456,24 +456,34 @@ class NcursesTerminal final : public Terminal {
   }
 
   // Copies what fits of the model into ncurses' screen, which sends only
-  // the cells that changed.
+  // the cells that changed. A row goes in at once, and a cell like the one
+  // before it (most are blanks) reuses its complex character: a cell at a
+  // time, the first screen's copying took longer than the rest of the start.
+  // (Whole rows also write the bottom right cell, where adding a character
+  // would fail for the cursor that cannot go past it.)
   void Draw(const Screen& screen) {
     guard_.Shown(LastUsedRow(screen));
     int rows = std::min(ScreenRows, LINES);
     int columns = std::min(ScreenColumns, COLS);
+    std::array<cchar_t, ScreenColumns> line{};
     for (int row = 1; row <= rows; ++row) {
+      const Cell* previous = nullptr;
       for (int column = 1; column <= columns; ++column) {
         const Cell& cell = screen.At(column, row);
-        attr_t attributes;
-        short pair;
-        Style(cell.attribute, attributes, pair);
-        wchar_t text[] = {glyphs_[cell.character], L'\0'};
-        cchar_t shown;
-        setcchar(&shown, text, attributes, pair, nullptr);
-        // The bottom right cell is written although the cursor cannot
-        // go past it; the error this reports means nothing here.
-        mvadd_wch(row - 1, column - 1, &shown);
+        auto& shown = line[static_cast<std::size_t>(column - 1)];
+        if (previous != nullptr && previous->character == cell.character &&
+            previous->attribute == cell.attribute) {
+          shown = line[static_cast<std::size_t>(column - 2)];
+        } else {
+          attr_t attributes;
+          short pair;
+          Style(cell.attribute, attributes, pair);
+          wchar_t text[2] = {glyphs_[cell.character], L'\0'};
+          setcchar(&shown, text, attributes, pair, nullptr);
+        }
+        previous = &cell;
       }
+      mvadd_wchnstr(row - 1, 0, line.data(), columns);
     }
     move(std::min(screen.ScreenRow(), rows) - 1, std::min(screen.ScreenColumn(), columns) - 1);
   }
@@ -484,7 +494,7 @@ class NcursesTerminal final : public Terminal {
   std::string resetBytes_;
   KeyDecoder decoder_;
   std::vector<KeyPress> keys_;  // decoded and not yet read, from keys_[nextKey_]
-  std::size_t nextKey_{};
+  std::size_t nextKey_ = 0;
   std::array<wchar_t, 256> glyphs_{};
   bool coloured_ = false;
   bool sixteenColours_ = false;

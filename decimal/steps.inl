@@ -341,36 +341,35 @@ inline bool ScaleToWholeDivisor(ShortText& dividend, ShortText& divisor) {
   return true;
 }
 
-// The integer part of a quotient as a result: 0 when empty, and signed even
-// then (-1 divided by 4 gives -0).
-inline ShortText IntegerFinish(ShortText digits, bool negative) {
+// Makes the integer part of a quotient a result: 0 when empty, and signed
+// even then (-1 divided by 4 gives -0).
+inline void FinishInteger(ShortText& digits, bool negative) {
   if (digits.starts_with('0')) TrimLeadingZeros(digits);
   if (digits.empty()) digits = "0";
-  return negative ? Negated(digits) : digits;
+  if (negative) digits = Negated(digits);
 }
 
 // The quotient by one: the scaled dividend itself, point and all (5 / 1 is
 // "5."), or its integer part.
 inline ShortText DividedByOne(const ShortText& dividend, bool negative, bool IntegerOnly) {
-  if (IntegerOnly) return IntegerFinish(dividend.view().substr(0, Find(dividend, '.')), negative);
+  if (IntegerOnly) {
+    ShortText digits(dividend.view().substr(0, Find(dividend, '.')));
+    FinishInteger(digits, negative);
+    return digits;
+  }
   return negative ? Negated(dividend) : dividend;
 }
 
 // Continues a quotient whose remainder is not 0 with fraction digits until
-// the text is full, one place left for a sign; or gives its integer part.
+// the text is full, one place left for a sign.
 template <Engine G>
-inline ShortText ContinuedQuotient(typename G::Division& division, ShortText& quotient,
-                                   bool negative, bool IntegerOnly) {
+inline void ContinueQuotient(typename G::Division& division, ShortText& quotient, bool negative) {
   if (quotient == "0") quotient.clear();
-  if (!Holds(quotient, '.')) {
-    if (IntegerOnly) return IntegerFinish(quotient, negative);
-    quotient.append('.');
-  }
+  if (!Holds(quotient, '.')) quotient.append('.');
   const std::size_t limit = negative ? ShortText::Capacity - 1 : ShortText::Capacity;
   if (quotient.size() < limit) {
     quotient += G::MoreQuotientDigits(division, limit - quotient.size());
   }
-  return negative ? Negated(quotient) : quotient;
 }
 
 // Long division of digit texts, the dividend's point at 1-based `point`
@@ -380,18 +379,29 @@ template <Engine G>
 inline ShortText LongDivision(const ShortText& dividend, std::size_t point,
                               const ShortText& divisor, bool negative, bool IntegerOnly) {
   typename G::Division division = G::StartDivision(divisor);
-  ShortText quotient;
-  if (point >= 1 && point <= dividend.size()) {
-    quotient = G::QuotientDigits(division, dividend.view().substr(0, point - 1));
-    if (IntegerOnly) return IntegerFinish(quotient, negative);
+  // Every way out returns this one text, which is then built in place.
+  const bool pointInside = point >= 1 && point <= dividend.size();
+  ShortText quotient = G::QuotientDigits(
+      division, pointInside ? dividend.view().substr(0, point - 1) : dividend.view());
+  if (pointInside) {
+    if (IntegerOnly) {
+      FinishInteger(quotient, negative);
+      return quotient;
+    }
     quotient.append('.');
     quotient += G::QuotientDigits(division, dividend.view().substr(point - 1));
-  } else {
-    quotient = G::QuotientDigits(division, dividend);
   }
   if (quotient.starts_with('0')) TrimLeadingZeros(quotient);
-  if (G::RemainderIsZero(division)) return negative ? Negated(quotient) : quotient;
-  return ContinuedQuotient<G>(division, quotient, negative, IntegerOnly);
+  if (!G::RemainderIsZero(division)) {
+    // Only a dividend without fraction digits comes here with IntegerOnly.
+    if (IntegerOnly) {
+      FinishInteger(quotient, negative);
+      return quotient;
+    }
+    ContinueQuotient<G>(division, quotient, negative);
+  }
+  if (negative) quotient = Negated(quotient);
+  return quotient;
 }
 
 template <Edition E, Engine G>
@@ -448,11 +458,11 @@ ShortText ROOT(ShortText x) {
 
   std::size_t point = Find(x, '.');
   std::size_t integerDigits = point == ShortText::npos ? x.size() : point;
-  ShortText radicand = x.substr(0, integerDigits);
+  ShortText radicand(x.view().substr(0, integerDigits));
   if (point != ShortText::npos) {
-    ShortText fraction = x.substr(point + 1);
-    if (fraction.size() % 2 == 1) fraction.append('0');
+    const std::string_view fraction = x.view().substr(point + 1);
     radicand += fraction;
+    if (fraction.size() % 2 == 1) radicand.append('0');
   }
   // Pairs of zeros up to 254 digits (255 when the integer part is odd). An
   // integer part of 254 or 255 digits leaves no room for any: then every
@@ -480,9 +490,9 @@ ShortText ROOT(ShortText x) {
   ShortText rootDigits = G::RootDigits(radicand.view().substr(0, leading + 2 * (yielding - 1)));
 
   // --- Finish: the point after the first half of the integer digits.
-  ShortText root = rootDigits.substr(0, rootIntegerDigits);
+  ShortText root(rootDigits.view().substr(0, rootIntegerDigits));
   root += '.';
-  root += rootDigits.substr(rootIntegerDigits);
+  root += rootDigits.view().substr(std::min(rootIntegerDigits, rootDigits.size()));
   TrimTrailingZeros(root);
   return root;
 }

@@ -26,6 +26,7 @@ class ShortText {
   constexpr bool full() const { return length_ == Capacity; }
 
   constexpr const char* data() const { return characters_; }
+  constexpr char* data() { return characters_; }
   constexpr std::string_view view() const { return {characters_, length_}; }
   constexpr operator std::string_view() const { return view(); }
 
@@ -93,6 +94,13 @@ class ShortText {
 
   constexpr void clear() { length_ = 0; }
 
+  // Sets the length to `length`, cut at 255. Characters past the old length
+  // are left as they come, for the caller to write through data(): a text
+  // made by a writer of its own is then not copied.
+  constexpr void resize(std::size_t length) {
+    length_ = static_cast<unsigned char>(std::min(length, Capacity));
+  }
+
   constexpr ShortText substr(std::size_t position, std::size_t count = npos) const {
     if (position >= length_) return {};
     return ShortText(view().substr(position, count));
@@ -150,5 +158,7 @@ class ShortText {
   }
 
   unsigned char length_ = 0;
-  char characters_[Capacity] = {};
+  // Only the first length_ characters are ever read. The rest is left as it
+  // comes: clearing all 255 cost every temporary text more than its copy.
+  char characters_[Capacity];
 };

@@ -49,6 +49,19 @@ TEST(ShortText, EraseSubstrAndFind) {
   EXPECT_EQ(text, "1");
 }
 
+TEST(ShortText, ResizingKeepsTheCharactersBeforeTheLengthAndCutsAt255) {
+  ShortText text("12345");
+  text.resize(3);
+  EXPECT_EQ(text, "123");
+  text.resize(4);
+  text.data()[3] = '9';
+  EXPECT_EQ(text, "1239");
+  text.resize(300);
+  EXPECT_EQ(text.size(), 255u);
+  EXPECT_TRUE(text.full());
+  EXPECT_EQ(text.view().substr(0, 4), "1239");
+}
+
 TEST(ShortText, CharacterOrderComparesBytesAsUnsigned) {
   EXPECT_LT(ShortText("0"), ShortText("1"));
   EXPECT_LT(ShortText("-"), ShortText("0"));

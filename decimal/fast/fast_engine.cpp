@@ -5,6 +5,7 @@
 
 #include "decimal/fast/word_cores.h"
 #include "decimal/fast/word_text.h"
+#include "decimal/text_model.h"
 
 namespace decarith {
 namespace {
@@ -12,9 +13,10 @@ namespace {
 // The lowest `count` digits (at most 255) of a number, leading zeros included.
 ShortText LowDigits(const Word* words, std::size_t size, std::size_t count) {
   assert(count <= ShortText::Capacity);
-  char digits[ShortText::Capacity];
-  WordsToDigits(words, size, count, digits);
-  return ShortText(std::string_view(digits, count));
+  ShortText digits;
+  digits.resize(count);
+  WordsToDigits(words, size, count, digits.data());
+  return digits;
 }
 
 }  // namespace
@@ -66,8 +68,12 @@ FastEngine::Division FastEngine::StartDivision(std::string_view divisor) {
     words[0] = 1;
     size = 1;
   }
-  Division division{Divisor(words, size), {}};
-  return division;
+  return Division(words, size);
+}
+
+FastEngine::Division::Division(const Word* words, std::size_t size) : divisor(words, size) {
+  // Only the words the divisor has are ever read.
+  std::fill(remainder, remainder + divisor.size(), 0);
 }
 
 // Divides number (remainder * 10^places + what the caller added, all times
@@ -86,34 +92,29 @@ ShortText FastEngine::Division::Continue(Word* number, std::size_t size, std::si
 
 ShortText FastEngine::QuotientDigits(Division& division, std::string_view digits) {
   if (digits.empty()) return {};
-  // (remainder * 10^L + the digits) * scale over the divisor times the scale.
-  Word number[WorkWords + 1];
+  // (remainder * 10^L + the digits) * scale over the divisor times the scale:
+  // the digits' words times the scale, with a word on top for its carry, ...
   const std::size_t n = division.divisor.size();
-  const bool fresh = RemainderIsZero(division);
-  std::size_t size = n + digits.size() / WordDigits + 1;
-  if (fresh) {
-    std::fill(number, number + size, 0);
-  } else {
-    std::copy(division.remainder, division.remainder + n, number);
-    size = ShiftByDigits(number, n, digits.size());
-  }
-  Word brought[TextWords + 1];
-  std::size_t broughtSize = TextToWords(digits, brought);
   const Word scale = division.divisor.scale();
-  brought[broughtSize] = scale == 1 ? 0 : MultiplyBySmall(brought, broughtSize, scale);
-  ++broughtSize;
-  assert(broughtSize <= size);
-  if (fresh) {
-    std::copy(brought, brought + broughtSize, number);
-    return division.Continue(number, size, digits.size());
+  Word brought[WorkWords + 1];
+  std::size_t size = TextToWords(digits, brought);
+  brought[size] = scale == 1 ? 0 : MultiplyBySmall(brought, size, scale);
+  ++size;
+  if (RemainderIsZero(division)) {
+    while (size < n) brought[size++] = 0;
+    return division.Continue(brought, size, digits.size());
   }
-  Word carry = AddWords(number, number, brought, broughtSize);
-  for (std::size_t index = broughtSize; carry != 0 && index < size; ++index) {
+  // ... and the remainder, already times the scale, moved up past them.
+  Word number[WorkWords + 1];
+  const std::size_t numberSize = ShiftByDigits(number, division.remainder, n, digits.size());
+  assert(size <= numberSize);
+  Word carry = AddWords(number, number, brought, size);
+  for (std::size_t index = size; carry != 0 && index < numberSize; ++index) {
     carry = ++number[index] == WordBase ? 1 : 0;
     if (carry != 0) number[index] = 0;
   }
   assert(carry == 0);
-  return division.Continue(number, size, digits.size());
+  return division.Continue(number, numberSize, digits.size());
 }
 
 bool FastEngine::RemainderIsZero(const Division& division) {
@@ -123,8 +124,8 @@ bool FastEngine::RemainderIsZero(const Division& division) {
 ShortText FastEngine::MoreQuotientDigits(Division& division, std::size_t count) {
   assert(!RemainderIsZero(division));
   Word number[WorkWords + 1];
-  std::copy(division.remainder, division.remainder + division.divisor.size(), number);
-  const std::size_t size = ShiftByDigits(number, division.divisor.size(), count);
+  const std::size_t size =
+      ShiftByDigits(number, division.remainder, division.divisor.size(), count);
   ShortText digits = division.Continue(number, size, count);
   // Digit by digit, the division would have ended at the first remainder of
   // 0; the zeros it would not have written are the quotient's last ones.
@@ -141,11 +142,31 @@ ShortText FastEngine::Factorial(unsigned n) {
 }
 
 ShortText FastEngine::RootDigits(std::string_view pairs) {
+  // The pairs from the first that is not zero (the leading zero pairs give
+  // the root's leading zeros), with zero pairs appended until they fill an
+  // even number of words, the top one with WordDigits - 1 digits or more, as
+  // the root core takes them: each pair appended gives the root a zero digit
+  // at the end, dropped again below.
+  const std::size_t significant = pairs.size() - pairs.find_first_not_of('0');
+  const std::size_t rootWords = (significant + 2 * WordDigits - 1) / (2 * WordDigits);
+  const std::size_t padded = 2 * WordDigits * rootWords - significant % 2;
+  char digits[ShortText::Capacity + 2 * WordDigits];
+  std::copy(pairs.end() - significant, pairs.end(), digits);
+  std::fill(digits + significant, digits + padded, '0');
   Word number[TextWords];
-  const std::size_t size = TextToWords(pairs, number);
-  Word root[TextWords];
-  SquareRootWords(root, number, size);
-  return LowDigits(root, (size + 1) / 2, (pairs.size() + 1) / 2);
+  TextToWords(std::string_view(digits, padded), number);
+  Word root[TextWords / 2];
+  SquareRootWords(root, number, rootWords);
+
+  // One digit per pair: leading zeros, then the root without the digits the
+  // appended pairs gave it.
+  const std::size_t count = (pairs.size() + 1) / 2;
+  const std::size_t kept = (significant + 1) / 2;
+  char all[TextWords / 2 * WordDigits];
+  WordsToDigits(root, rootWords, rootWords * WordDigits, all);
+  ShortText text(Zeros(count - kept));
+  text.append(std::string_view(all, kept));
+  return text;
 }
 
 }  // namespace decarith

@@ -16,6 +16,9 @@ namespace decarith {
 
 struct FastEngine {
   struct Division {
+    // A divisor that is not 0 and a remainder of 0.
+    Division(const Word* words, std::size_t size);
+
     Divisor divisor;
     Word remainder[TextWords];  // times the divisor's scale, divisor.size() words
 

@@ -69,15 +69,30 @@ Word MultiplyBySmall(Word* number, std::size_t size, Word factor) {
   return high + carry;
 }
 
-std::size_t ShiftByDigits(Word* number, std::size_t size, std::size_t places) {
+std::size_t ShiftByDigits(Word* shifted, const Word* number, std::size_t size,
+                          std::size_t places) {
   const std::size_t words = places / WordDigits;
-  std::copy_backward(number, number + size, number + size + words);
-  std::fill(number, number + words, 0);
-  size += words;
+  std::fill(shifted, shifted + words, 0);
+  std::copy(number, number + size, shifted + words);
   const std::size_t rest = places % WordDigits;
-  number[size] =
-      rest == 0 ? 0 : MultiplyBySmall(number + words, size - words, PowerOfTenWord(rest));
-  return size + 1;
+  shifted[words + size] =
+      rest == 0 ? 0 : MultiplyBySmall(shifted + words, size, PowerOfTenWord(rest));
+  return words + size + 1;
+}
+
+LazyWord CarryLazyWords(Word* words, const LazyWord* lazy, std::size_t size) {
+  constexpr auto Base = static_cast<LazyWord>(WordBase);
+  // Each word splits on its own; only a unit either way runs on from the
+  // sum of one word's rest and the carry from below.
+  LazyWord carry = 0;
+  for (std::size_t k = 0; k < size; ++k) {
+    const LazySplit split = SplitLazy(lazy[k]);
+    const LazyWord word = split.remainder + carry;  // within a carry of the range
+    const LazyWord unit = static_cast<LazyWord>(word >= Base) - static_cast<LazyWord>(word < 0);
+    words[k] = static_cast<Word>(word - unit * Base);
+    carry = split.quotient + unit;
+  }
+  return carry;
 }
 
 Word DivideBySmall(Word* quotient, const Word* number, std::size_t size, Word divisor) {

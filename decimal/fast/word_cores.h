@@ -39,21 +39,30 @@ void MultiplyWords(Word* product, const Word* a, std::size_t aSize, const Word* 
 // carried out of the top.
 Word MultiplyBySmall(Word* number, std::size_t size, Word factor);
 
-// number = number * 10^places in place, growing by places / WordDigits + 1
-// words (the caller gives the room; the new top word may be 0); returns the
-// new size.
-std::size_t ShiftByDigits(Word* number, std::size_t size, std::size_t places);
+// shifted = number * 10^places, of places / WordDigits + 1 words more than
+// the number (the new top word may be 0); returns its size. The two do not
+// overlap.
+std::size_t ShiftByDigits(Word* shifted, const Word* number, std::size_t size,
+                          std::size_t places);
 
 // quotient = number / divisor over `size` words (quotient may be number);
 // returns the remainder. divisor is not 0.
 Word DivideBySmall(Word* quotient, const Word* number, std::size_t size, Word divisor);
 
+// words = the number the lazy words (word.h) stand for, lazy[k] *
+// WordBase^k summed, less the returned carry times WordBase^size: each word
+// from 0 to WordBase - 1, the carry signed. Each lazy word is below LazyBound
+// either way.
+LazyWord CarryLazyWords(Word* words, const LazyWord* lazy, std::size_t size);
+
 // A divisor that is not 0, made ready once for any number of divisions:
 // step D1 of Knuth's long division for a divisor of two words or more (the
-// scale that brings its top word to at least WordBase / 2), the reciprocal
-// of its top word, or that of a divisor of one word, which takes short
-// division. A division run in pieces, dividend words brought down into a
-// remainder that stays scaled, so prepares nothing twice.
+// scale that brings its top word to at least WordBase / 2), each scaled
+// word ready to be multiplied by a quotient word and the estimate of a
+// quotient word from its top two words; or the reciprocal of a divisor of
+// one word, which takes short division (by SmallWordDivisor below
+// SmallDivisorLimit). A division run in pieces, dividend words brought down
+// into a remainder that stays scaled, so prepares nothing twice.
 class Divisor {
  public:
   Divisor(const Word* divisor, std::size_t size);
@@ -73,11 +82,23 @@ class Divisor {
  private:
   // Fills words_ with the scaled divisor; returns its top word.
   Word ScaledTop(const Word* divisor);
+  void LongDivide(Word* quotient, Word* number, std::size_t size) const;
 
   Word words_[TextWords];  // times the scale
   std::size_t size_;
   Word scale_;
-  WordDivisor top_;  // of the top scaled word
+  bool small_;  // one word from 2 to below SmallDivisorLimit
+  // Two words or more: words_ ready for the quotient words, and their
+  // estimate.
+  FactorWord factors_[TextWords];
+  QuotientEstimate estimate_;
+  // One word: its reciprocal, or that of the divisor when small_; the other
+  // is 1.
+  WordDivisor top_ = One;
+  SmallWordDivisor smallTop_ = Two;
+
+  static constexpr WordDivisor One{1};
+  static constexpr SmallWordDivisor Two{2};
 };
 
 // quotient (numberSize words) and remainder (divisorSize words) of number by
@@ -86,8 +107,18 @@ class Divisor {
 void DivideWords(Word* quotient, Word* remainder, const Word* number, std::size_t numberSize,
                  const Word* divisor, std::size_t divisorSize);
 
-// root = floor(sqrt(number)), root of (size + 1) / 2 words.
-void SquareRootWords(Word* root, const Word* number, std::size_t size);
+// The least top word SquareRootWords takes: one of WordDigits - 1 digits,
+// which any number can be given by appending pairs of zero digits (the
+// root then gains one zero digit for each, to be dropped again). It makes
+// the root's top word at least WordBase / 10, close enough to the base for
+// the estimates of the root's words to be good.
+inline constexpr Word RootLeadingWord = WordBase / 100;
+
+// root (n words, n from 1 to TextWords / 2) = floor(sqrt(number)) for a
+// number of 2n words whose top word is at least RootLeadingWord; number's
+// lowest n + 1 words are left holding number - root^2, at most 2 * root, and
+// the words above them 0.
+void SquareRootWords(Word* root, Word* number, std::size_t n);
 
 // product = n!, for n from 0 to FacLimit (at most TextWords words); returns its
 // length in words.

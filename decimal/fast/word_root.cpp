@@ -1,5 +1,11 @@
-// Floor square root of a word array: the recursive square root with
-// remainder (Zimmermann's "Karatsuba square root"), over the division core.
+// Floor square root of a word array: the long-hand method a word at a time,
+// as long division brings down a word, with twice the root as the divisor.
+//
+// At these sizes (at most eight root words) one pass of schoolbook steps
+// costs less than Newton's or the recursive square root, whose divisions
+// each redo the set-up a growing divisor needs here only once: the top words
+// of twice the root, which the estimates divide by, are known after the
+// second step, and later steps move them by a unit at most.
 
 #include <algorithm>
 #include <cassert>
@@ -7,112 +13,121 @@
 #include "decimal/fast/word_cores.h"
 
 namespace decarith {
-namespace {
 
-// number += 1 over `size` words, for a number whose top word is not full:
-// nothing carries out (both uses have a top word of 0 or 1).
-void Increment(Word* number, [[maybe_unused]] std::size_t size) {
-  assert(number[size - 1] < WordBase - 1);
-  std::size_t index = 0;
-  while (++number[index] == WordBase) number[index++] = 0;
-}
+void SquareRootWords(Word* root, Word* u, std::size_t n) {
+  assert(n >= 1 && n <= TextWords / 2 && u[2 * n - 1] >= RootLeadingWord);
+  constexpr auto Base = static_cast<LazyWord>(WordBase);
+  // As long division does it, each step subtracts its word times the
+  // divisor, here 2 * root * WordBase + word, without carrying from word to
+  // word: the rest's words, and the root's, are lazy words (word.h), brought
+  // into range once, at the end. After k words the rest is rest[2n - 2k ..
+  // 2n - k], and the word above it what the step before left there.
+  LazyWord rest[WorkWords + 1];
+  LazyWord words[TextWords / 2];  // the root, lazy
 
-// number -= 1 over `size` words, for a number that is not 0.
-void Decrement(Word* number, [[maybe_unused]] std::size_t size) {
-  assert(SignificantWords(number, size) > 0);
-  std::size_t index = 0;
-  while (number[index] == 0) number[index++] = WordBase - 1;
-  --number[index];
-}
+  // First word: the root of the top two words, from floating point.
+  const Word first = SquareRootWide(u[2 * n - 1], u[2 * n - 2]);
+  const WordPair left = SquareRemainderWide(u[2 * n - 1], u[2 * n - 2], first);
+  std::copy(u, u + 2 * n - 2, rest);
+  rest[2 * n - 2] = static_cast<LazyWord>(left.low);
+  rest[2 * n - 1] = static_cast<LazyWord>(left.high);
+  rest[2 * n] = 0;
+  words[n - 1] = static_cast<LazyWord>(first);
 
-// root (n words) = floor(sqrt(a)) and rest (n + 1 words) = a - root^2, at
-// most 2 * root, for a of 2n words whose top word is at least WordBase / 4.
-void SquareRootRemainder(Word* root, Word* rest, const Word* a, std::size_t n) {
-  assert(a[2 * n - 1] >= WordBase / 4);
-  if (n == 1) {
-    root[0] = SquareRootWide(a[1], a[0]);
-    WordPair left = SquareRemainderWide(a[1], a[0], root[0]);
-    rest[0] = left.low;
-    rest[1] = left.high;
-    return;
+  // Twice the root, in range, its words twice[n - k .. n] after k words
+  // (twice[n] is 0 or 1), each ready to be multiplied by the next word.
+  Word twice[TextWords / 2 + 1];
+  FactorWord factors[TextWords / 2 + 1];
+  // Adds `amount` (a few words at most either way) to twice's word `at`,
+  // carries it on, and makes each word it changed ready again.
+  const auto addToTwice = [&](std::size_t at, LazyWord amount) {
+    do {
+      const LazySplit split = SplitLazy(static_cast<LazyWord>(twice[at]) + amount);
+      twice[at] = static_cast<Word>(split.remainder);
+      factors[at] = FactorWord(twice[at]);
+      amount = split.quotient;
+      ++at;
+    } while (amount != 0);
+  };
+  twice[n] = 0;
+  factors[n] = FactorWord(0);
+  twice[n - 1] = 0;
+  addToTwice(n - 1, 2 * static_cast<LazyWord>(first));
+  // The estimates divide by twice the root's top two words and the next
+  // (before the second step the trial word itself, taken as 0 there).
+  const auto estimateFor = [&](std::size_t k) {
+    const Word next = k >= 2 ? twice[n - 2] : 0;
+    return QuotientEstimate((DoubleWord{twice[n]} * WordBase + twice[n - 1]) * WordBase + next);
+  };
+  QuotientEstimate estimate;
+  if (n >= 2) estimate = estimateFor(1);
+
+  for (std::size_t k = 1; k < n; ++k) {
+    // Bring down two words: the rest is rest[j .. j + k + 2], below it
+    // the number's words still untouched.
+    const std::size_t j = 2 * n - 2 * k - 2;
+    const std::size_t t = j + k + 2;
+    // Estimate. Twice the root leads with a word of 0 or 1, and so does the
+    // rest: its top two words and what the step before left above them
+    // stand at their third word, which the estimate takes as its top.
+    const LazyWord top = (rest[t + 1] * Base + rest[t]) * Base + rest[t - 1];
+    assert(top < LazyBound && top > -LazyBound);
+    rest[t - 1] = top;
+    rest[t] = 0;
+    LazyWord word = estimate.Of(top, rest[t - 2]);
+    if (k == 1 && n == 2) {
+      // The first estimate divides by twice the root alone, the trial word
+      // below it left out, and may be a few too large; the next step takes
+      // that up, unless this is the last. Then the rest less the word's own
+      // share, word^2, over the same makes it as good as the others.
+      const DoubleWord square = DoubleWord{static_cast<Word>(word)} * static_cast<Word>(word);
+      const auto squareWords = static_cast<LazyWord>(BaseDivisor.Divide(square).quotient);
+      word = estimate.Of(top, rest[t - 2] - squareWords);
+    }
+
+    // Multiply and subtract: rest -= word * (2 * root * WordBase + word),
+    // twice's words first, from the top, then word * word in the lowest two.
+    LazyWord low = 0;
+    for (std::size_t i = k + 1; i >= 1; --i) {
+      const FactorWord::Parts parts = factors[n - k - 1 + i].Times(word);
+      rest[j + i + 1] -= parts.high + low;
+      low = parts.low;
+    }
+    const DoubleWord square = static_cast<DoubleWord>(SignedDoubleWord{word} * word);
+    const WordDivisor::Result split = BaseDivisor.Divide(square);
+    rest[j + 1] -= static_cast<LazyWord>(split.quotient) + low;
+    rest[j] -= static_cast<LazyWord>(split.remainder);
+
+    // The word joins the root, and twice it joins twice the root. The
+    // second step's estimates take the word below the top two in; a carry
+    // into the words they divide by moves their number by a unit or so,
+    // which changes no estimate.
+    words[n - 1 - k] = word;
+    twice[n - k - 1] = 0;
+    addToTwice(n - k - 1, 2 * word);
+    if (k == 1 && n > 2) estimate = estimateFor(2);
   }
-  // a = (high part) * B^2 + a1 * B + a0 with B = WordBase^low: the high
-  // part of 2 * high words, a1 and a0 of low words each.
-  const std::size_t low = n / 2;
-  const std::size_t high = n - low;
 
-  // The root and remainder of the high part.
-  Word topRoot[TextWords];
-  Word topRest[TextWords + 1];
-  SquareRootRemainder(topRoot, topRest, a + 2 * low, high);
-
-  // One division extends the root: q = (topRest * B + a1) / (2 * topRoot),
-  // which is at most B, and u its remainder.
-  Word numerator[WorkWords];
-  std::copy(a + low, a + 2 * low, numerator);
-  std::copy(topRest, topRest + high + 1, numerator + low);
-  Word twiceRoot[TextWords + 1];
-  twiceRoot[high] = AddWords(twiceRoot, topRoot, topRoot, high);
-  Word q[WorkWords];
-  Word u[TextWords + 1];
-  DivideWords(q, u, numerator, low + high + 1, twiceRoot, high + 1);
-  assert(SignificantWords(q, low + high + 1) <= low + 1);
-
-  // root = topRoot * B + q, one word wider while q may be B itself.
-  Word extended[TextWords + 1];
-  std::copy(q, q + low, extended);
-  std::copy(topRoot, topRoot + high, extended + low);
-  extended[n] = 0;
-  if (q[low] != 0) {
-    assert(q[low] == 1);
-    Increment(extended + low, high + 1);
+  // The rest into range: u[0 .. n] and a top word, which is 0 unless the
+  // rest is below 0.
+  LazyWord top = rest[n + 1] + CarryLazyWords(u, rest, n + 1);
+  // The last word was at most one off. Moving it by one unit either way
+  // takes that times twice the root, and one, off the rest: done lazily and
+  // carried into range again.
+  const LazyWord move = top < 0 ? -1 : CompareWords(u, twice, n + 1) > 0 ? 1 : 0;
+  if (move != 0) {
+    for (std::size_t i = 0; i <= n; ++i) {
+      rest[i] = static_cast<LazyWord>(u[i]) - move * static_cast<LazyWord>(twice[i]);
+    }
+    rest[0] -= 1;
+    top += CarryLazyWords(u, rest, n + 1);
+    words[0] += move;
   }
+  assert(top == 0);
+  std::fill(u + n + 1, u + 2 * n, 0);
 
-  // rest = u * B + a0 - q^2; when that is negative the root is one too
-  // large: root - 1, and rest + 2 * (root - 1) + 1.
-  Word t[TextWords + 1];
-  std::copy(a, a + low, t);
-  std::copy(u, u + high + 1, t + low);
-  Word square[WorkWords] = {};
-  MultiplyWords(square, q, low + 1, q, low + 1);
-  assert(SignificantWords(square, 2 * low + 2) <= n + 1);
-  if (CompareWords(t, square, n + 1) < 0) {
-    Decrement(extended, n + 1);
-    Word twicePlusOne[TextWords + 1];
-    twicePlusOne[n] = AddWords(twicePlusOne, extended, extended, n);
-    Increment(twicePlusOne, n + 1);
-    [[maybe_unused]] Word carry = AddWords(t, t, twicePlusOne, n + 1);
-    assert(carry == 0);
-  }
-  [[maybe_unused]] Word borrow = SubtractWords(rest, t, square, n + 1);
-  assert(borrow == 0 && extended[n] == 0);
-  std::copy(extended, extended + n, root);
-}
-
-}  // namespace
-
-void SquareRootWords(Word* root, const Word* number, std::size_t size) {
-  std::fill(root, root + (size + 1) / 2, 0);
-  const std::size_t significant = SignificantWords(number, size);
-  if (significant == 0) return;
-  // An even number of words, 2n, led by a word of at least WordBase / 4:
-  // one that is smaller is scaled by c^2, which makes the root c times
-  // larger, and floor(floor(c * root) / c) is the root again.
-  const std::size_t n = (significant + 1) / 2;
-  Word a[WorkWords] = {};
-  std::copy(number, number + significant, a);
-  Word scale = 1;
-  if (a[2 * n - 1] < WordBase / 4) {
-    scale = SquareRootScale(a[2 * n - 1], a[2 * n - 2]);
-    [[maybe_unused]] Word carry = MultiplyBySmall(a, 2 * n, scale);
-    carry += MultiplyBySmall(a, 2 * n, scale);
-    assert(carry == 0);
-  }
-  Word scaledRoot[TextWords];
-  Word rest[TextWords + 1];
-  SquareRootRemainder(scaledRoot, rest, a, n);
-  if (scale > 1) DivideBySmall(scaledRoot, scaledRoot, n, scale);
-  std::copy(scaledRoot, scaledRoot + n, root);
+  [[maybe_unused]] const LazyWord carry = CarryLazyWords(root, words, n);
+  assert(carry == 0);
 }
 
 }  // namespace decarith
