@@ -276,7 +276,9 @@ ReplaceResult ReplaceThroughNamedFile(const Place& place, const struct stat* old
                     NewFileMode(old));
     return file >= 0;
   });
-  // Said at once, though FillAndName would come to the same on no file.
+  // Said at once: file is -1 here (the last attempt's open failed), on
+  // which FillAndName would come to the same, its fstat, write or fsync
+  // failing.
   if (!made) return NoNewFile(old);
   // Closed before it is named, so that a write the close reports failed
   // leaves the old file in its place.
