@@ -361,7 +361,8 @@ inline ShortText DividedByOne(const ShortText& dividend, bool negative, bool Int
 }
 
 // Continues a quotient whose remainder is not 0 with fraction digits until
-// the text is full, one place left for a sign.
+// the text is full, one place left for a sign (a digit more would be cut off
+// when the sign goes on, as a quotient is cut, not rounded).
 template <Engine G>
 inline void ContinueQuotient(typename G::Division& division, ShortText& quotient, bool negative) {
   if (quotient == "0") quotient.clear();

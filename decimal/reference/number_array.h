@@ -28,6 +28,8 @@ template <>
 struct ElementLayout<Edition::Limb> {
   using Element = std::int32_t;
   static constexpr std::size_t DigitsPerElement = 4;
+  // A product of two 255-digit operands (510 digits) fills all 128; more
+  // elements would only hold leading zeros.
   static constexpr std::size_t Count = 128;
 };
 
