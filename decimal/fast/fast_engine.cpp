@@ -91,6 +91,8 @@ ShortText FastEngine::Division::Continue(Word* number, std::size_t size, std::si
 }
 
 ShortText FastEngine::QuotientDigits(Division& division, std::string_view digits) {
+  // No digits (a dividend that starts with its point) bring down nothing: the
+  // steps below would come to the same empty text and unchanged remainder.
   if (digits.empty()) return {};
   // (remainder * 10^L + the digits) * scale over the divisor times the scale:
   // the digits' words times the scale, with a word on top for its carry, ...
@@ -100,6 +102,8 @@ ShortText FastEngine::QuotientDigits(Division& division, std::string_view digits
   std::size_t size = TextToWords(digits, brought);
   brought[size] = scale == 1 ? 0 : MultiplyBySmall(brought, size, scale);
   ++size;
+  // A remainder of 0 moved up is 0: the sum below would be the brought words
+  // alone, so they are divided as they are.
   if (RemainderIsZero(division)) {
     while (size < n) brought[size++] = 0;
     return division.Continue(brought, size, digits.size());
