@@ -159,14 +159,14 @@ ShortText FastEngine::RootDigits(std::string_view pairs) {
   std::fill(digits + significant, digits + padded, '0');
   Word number[TextWords];
   TextToWords(std::string_view(digits, padded), number);
-  Word root[TextWords / 2];
+  Word root[TextWords / 2];  // the root of a full text's words: half of them
   SquareRootWords(root, number, rootWords);
 
   // One digit per pair: leading zeros, then the root without the digits the
   // appended pairs gave it.
   const std::size_t count = (pairs.size() + 1) / 2;
   const std::size_t kept = (significant + 1) / 2;
-  char all[TextWords / 2 * WordDigits];
+  char all[TextWords / 2 * WordDigits];  // the root's digits at most; more would stay unread
   WordsToDigits(root, rootWords, rootWords * WordDigits, all);
   ShortText text(Zeros(count - kept));
   text.append(std::string_view(all, kept));
