@@ -55,6 +55,7 @@ inline std::optional<std::size_t> AlignOperands(ShortText& first, ShortText& sec
   std::optional<std::size_t> point = AlignPoints(first, second);
   if (!point) return std::nullopt;
   std::size_t length = std::max(first.size(), second.size());
+  // The tests only spare the longer operand an insert of no zeros.
   if (first.size() < length) first.insert(0, Zeros(length - first.size()));
   if (second.size() < length) second.insert(0, Zeros(length - second.size()));
   if (length == 0) return std::nullopt;
