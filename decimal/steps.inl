@@ -63,6 +63,7 @@ inline std::optional<std::size_t> AlignOperands(ShortText& first, ShortText& sec
 }
 
 // The usual form of a sum or difference: .75, never 0.75; 1.5, never 1.50.
+// The tests spare the calls that would change nothing.
 inline void TrimResult(ShortText& text) {
   if (text.starts_with('0')) TrimLeadingZeros(text);
   if (Holds(text, '.') && text.ends_with('0')) TrimTrailingZeros(text);
@@ -80,13 +81,8 @@ std::optional<ShortText> AddMagnitudes(ShortText first, ShortText second) {
   ShortText text = sum.carried ? ShortText("1") + sum.digits.view() : sum.digits;
   if constexpr (E == Edition::Limb) {
     // The limb edition writes the digits, then keeps F fraction digits, with
-    // the point at the very end when F is 0.
-    TrimLeadingZeros(text);
-    if (*point > 0) {
-      std::size_t fractionDigits = digits - (*point - 1);
-      if (text.size() < fractionDigits) text.insert(0, Zeros(fractionDigits - text.size()));
-      text.insert(text.size() - fractionDigits, '.');
-    }
+    // the point at the very end when F is 0 (the leading zeros go below).
+    if (*point > 0) text.insert(text.size() - (digits - (*point - 1)), '.');
   } else {
     // The digit edition writes every digit with the point where it falls, and
     // none after the last digit; no room for the point means "bad".
