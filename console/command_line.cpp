@@ -155,7 +155,7 @@ std::string Help(const ProgramAbout& about) {
   std::vector<ProgramOption> entries(about.options.begin(), about.options.end());
   entries.push_back(HelpOption);
   entries.push_back(VersionOption);
-  std::size_t width = 0;
+  std::size_t width = 0;  // the longest entry's (help's and version's at least)
   for (const ProgramOption& entry : entries) {
     std::size_t length = 2 + std::strlen(entry.name);
     if (!entry.value.empty()) length += 1 + entry.value.size();

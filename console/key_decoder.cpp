@@ -20,7 +20,9 @@ constexpr std::uint8_t DeleteByte = 0x7F;
 // control string as Esc \ does.
 constexpr std::uint8_t C1Lead = 0xC2;
 constexpr std::uint8_t StringTerminatorTail = 0x9C;
-constexpr char32_t FirstC1 = 0x80, LastC1 = 0x9F;
+// The C1 controls are U+0080 to this; a character of UTF-8's two bytes or
+// more is U+0080 at least (no longer form of a lower one is taken).
+constexpr char32_t LastC1 = 0x9F;
 // A C1 control stands for Esc and its code less this (U+009B for Esc [).
 constexpr char32_t C1Offset = 0x40;
 // Esc [ M opens an X10 mouse report: a button, a column and a row.
@@ -358,7 +360,7 @@ void KeyDecoder::TakeText(std::uint8_t byte, std::vector<KeyPress>& keys) {
 // in UTF-8 the C1 control that opens a sequence or a string as Esc and a
 // byte would.
 void KeyDecoder::TakeCharacter(char32_t character, bool fromUtf8, std::vector<KeyPress>& keys) {
-  if (fromUtf8 && !pasting_ && character >= FirstC1 && character <= LastC1 &&
+  if (fromUtf8 && !pasting_ && character <= LastC1 &&
       Introduce(static_cast<std::uint8_t>(character - C1Offset), true)) {
     return;
   }
