@@ -139,6 +139,8 @@ TEST(KeyDecoder, RefusesAByteThatIsNoUtf8AloneAndKeepsTheBytesAroundIt) {
       {"overlong slash", "\xc0\xaf/", {Foreign, Foreign, Code('/')}},
       {"overlong three-byte form", "\xe0\x80\xaf-", {Foreign, Foreign, Foreign, Code('-')}},
       {"surrogate", "\xed\xa0\x80+", {Foreign, Foreign, Foreign, Code('+')}},
+      {"overlong four-byte form", "\xf0\x8f\xbf\xbf?",
+       {Foreign, Foreign, Foreign, Foreign, Code('?')}},
       {"beyond U+10FFFF", "\xf4\x90\x80\x80!", {Foreign, Foreign, Foreign, Foreign, Code('!')}},
       {"byte F5", "\xf5\xa9" "5", {Foreign, Foreign, Code('5')}},
       {"lead byte before Esc and a key", "\xe2\x1b[A", {Foreign, Scan(72)}},
