@@ -36,6 +36,9 @@ constexpr int PasteStartNumber = 200, PasteEndNumber = 201;
 constexpr int ModifiedCharacterNumber = 27;
 // Larger parameters read as this, which names nothing.
 constexpr int ParameterCeiling = 1 << 24;
+// Asked of Parameter for one that may be absent, where 0 would be a value:
+// any number below 0 would do, as no parameter is.
+constexpr int Absent = -1;
 // The event of a CSI u key that is let go: no key press.
 constexpr int KeyReleaseEvent = 3;
 
@@ -587,7 +590,7 @@ std::optional<KeyPress> KeyDecoder::SequenceKey(std::uint8_t final) {
   }
   if (privateMarker_ || intermediates_) return std::nullopt;  // replies and reports
   if (malformed_) return ForeignKey;
-  bool noParameters = Parameter(0, 0, -1) < 0 && parameterIndex_ == 0;
+  bool noParameters = Parameter(0, 0, Absent) < 0 && parameterIndex_ == 0;
   if (std::optional<PcKey> named = LetterKey(final)) {
     int first = Parameter(0, 0, 1);
     if (first == 1) return PcKeyPress(*named, Modifiers(1));
@@ -612,7 +615,7 @@ std::optional<KeyPress> KeyDecoder::SequenceKey(std::uint8_t final) {
       return NumberedKey(Parameter(0), Modifiers(1) | modifier::Ctrl | modifier::Shift);
     case 'u':
       if (Parameter(1, 1, 1) == KeyReleaseEvent) return std::nullopt;
-      return CharacterKey(Parameter(0, 0, -1), Parameter(0, 1, -1), Modifiers(1));
+      return CharacterKey(Parameter(0, 0, Absent), Parameter(0, 1, Absent), Modifiers(1));
     case 'I':  // focus in and out
     case 'O':
       if (noParameters) return std::nullopt;
@@ -639,7 +642,7 @@ std::optional<KeyPress> KeyDecoder::NumberedKey(int number, int modifiers) {
     return std::nullopt;
   }
   if (number == PasteEndNumber) return std::nullopt;  // of a paste that was over already
-  if (number == ModifiedCharacterNumber && Parameter(2, 0, -1) >= 0) {
+  if (number == ModifiedCharacterNumber && Parameter(2, 0, Absent) >= 0) {
     return CharacterKey(Parameter(2), -1, modifiers);
   }
   for (const NumberedKeyName& known : NumberedKeys) {

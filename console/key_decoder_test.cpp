@@ -109,6 +109,7 @@ TEST(KeyDecoder, Utf8TextGivesItsCodePage437Codes) {
       {"control-A", "\x01", {Code(1)}},
       {"control-X and control-Z are keys outside a sequence", "\x18\x1a", {Code(24), Code(26)}},
       {"NUL as the PC's Ctrl+2", std::string_view("\0", 1), {Scan(3)}},
+      {"C cedilla, the lowest code above ASCII", "Ç", {Code(128)}},
       {"e acute", "é", {Code(130)}},
       {"one half", "½", {Code(171)}},
       {"superscript two", "²", {Code(253)}},
@@ -166,6 +167,15 @@ TEST(KeyDecoder, TextInASingleByteLocaleGoesByItsTable) {
       {"a byte whose character is a C1 control", "\x85y", {Foreign, Code('y')}},
   };
   ExpectKeys(latin1Locale, KeyDecoder(TextDecoding::SingleByte(Latin1())));
+
+  // A table with a byte of no character, as ISO 8859-3 leaves A5.
+  std::array<char32_t, 128> withAHole = Latin1();
+  withAHole[0xA5 - 0x80] = 0;
+  const BytesCase holeLocale[] = {
+      {"a byte of no character", "\xa5\xe9", {Foreign, Code(130)}},
+      {"Alt after Esc goes with a byte of no character", "\x1b\xa5\xe9", {Foreign, Code(130)}},
+  };
+  ExpectKeys(holeLocale, KeyDecoder(TextDecoding::SingleByte(withAHole)));
 }
 
 // A raw C1 byte opens nothing in any locale: it is refused, and the bytes
@@ -305,6 +315,7 @@ TEST(KeyDecoder, ASequenceThatNamesNoPcKeyIsRefused) {
       {"an unknown SS3 letter", "\x1bOz", {Foreign}},
       {"a back tab with a count", "\x1b[3Z", {Foreign}},
       {"Linux function key past F5", "\x1b[[F", {Foreign}},
+      {"Linux function key with the last final byte", "\x1b[[~", {Foreign}},
       {"a parameter after an intermediate", "\x1b[1 5~", {}},
       {"a private marker out of place", "\x1b[1?5~", {Foreign}},
       {"a number beyond every key", "\x1b[99999999999999999999~z", {Foreign, Code('z')}},
@@ -319,6 +330,8 @@ TEST(KeyDecoder, ASequenceThatNamesNoPcKeyIsRefused) {
       {"a $ first is an intermediate", "\x1b[$y1", {Code('1')}},
       {"a $ after an intermediate is one too", "\x1b[1 $y2", {Code('2')}},
       {"a $ after a sub-parameter is an intermediate", "\x1b[1:2$y3", {Code('3')}},
+      {"a key number after a sequence with a sub-parameter", "\x1b[1:2X\x1b[2~",
+       {Foreign, Scan(82)}},
   };
   ExpectKeys(cases);
 }
@@ -460,6 +473,9 @@ TEST(KeyDecoder, ControlStringsGiveNothingWhetherWholeSplitOrCancelled) {
       {"Esc Esc inside a string", "\x1b]0;t\x1b\x1b[B", {Scan(160)}},
       {"strings back to back", "\x1b]0;a\x07\x1bPb\x1b\\\x1b_c\x1b\\" "1", {Code('1')}},
       {"an OSC straight after Esc", "\x1b]\x07" "2", {Code('2')}},
+      // U+009C ends a string only as the bytes c2 9c of one string.
+      {"a string ended by BEL after a lead byte c2, then one that starts with 9c",
+       "\x1b]0;\xc2\x07\x1b]\x9cx\x07" "3", {Code('3')}},
   };
   ExpectKeys(cases);
   ExpectTheSameKeysHoweverSplit(cases);
@@ -556,6 +572,7 @@ TEST(KeyDecoder, ControlsInsideASequence) {
   const BytesCase cases[] = {
       {"a line end inside", "\x1b[1\r;5A", {Code(13), Scan(141)}},
       {"control-A inside", "\x1b[\x01" "A", {Code(1), Scan(72)}},
+      {"the last C0 control inside", "\x1b[\x1f" "A", {Code(31), Scan(72)}},
       {"a control inside SS3", "\x1bO\tP", {Code(9), Scan(59)}},
       {"CAN cancels", "\x1b[12\x18" "AB", {Code('A'), Code('B')}},
       {"SUB cancels", "\x1b[1;5\x1a" "C", {Code('C')}},
