@@ -112,6 +112,34 @@ TEST(LineInput, WaitsForInputOnAPipeThatDoesNotBlock) {
   EXPECT_EQ(input.Error(), 0);
 }
 
+// A program on the far end of both pipes (a coprocess) sends the next line
+// only once it has the answer to the last: each answer is written before
+// the reader waits for more input.
+TEST(LineInput, WritesTheAnswersSoFarBeforeItWaitsForMore) {
+  Pipe pipe;
+  MemoryFile out;
+  bool answered = false;
+  std::thread writer([&] {
+    EXPECT_EQ(::write(pipe.ends[1], "1\n", 2), 2);
+    // Ample time for the answer; without it the writer goes on all the same.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(answered = out.Content() == "answer 1\n") &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(::write(pipe.ends[1], "2\n", 2), 2);
+    pipe.Close(1);
+  });
+  console::LineOutput output(out.descriptor(), false);
+  console::LineInput input(pipe.ends[0]);
+  console::InputLine line;
+  while (input.Next(line, output)) output.Line("answer ", line.text);
+  writer.join();
+  EXPECT_TRUE(answered) << "the first answer waited for the second line";
+  EXPECT_TRUE(output.Flush());
+  EXPECT_EQ(out.Content(), "answer 1\nanswer 2\n");
+}
+
 // All that fills a pipe that blocks, written through a moment of not
 // blocking.
 std::string Fill(int end) {
