@@ -367,7 +367,7 @@ class NcursesTerminal final : public Terminal {
       {
         AddressSpaceReserve reserve;  // given back as newterm is done
         if (!reserve.Held()) RefuseForMemory(programName_);
-        errno = 0;
+        errno = 0;  // newterm need not set it: a stale ENOMEM would read as memory short
         if (newterm(nullptr, stdout, stdin) == nullptr) {
           // Memory that ran out is no fault of the terminal's. (No exception:
           // with this little memory, throwing one may fail too.)
