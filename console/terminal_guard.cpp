@@ -57,7 +57,7 @@ void ForEachGuardedSignal(Visit visit) {
 template <std::size_t Capacity>
 struct TerminalBytes {
   std::array<char, Capacity> data{};
-  std::size_t size = 0;
+  std::size_t size = 0;  // each copy is Set as the terminal is taken, before any write of it
   void Set(std::string_view bytes) {
     size = 0;
     for (char byte : bytes) {
@@ -80,7 +80,7 @@ constexpr std::size_t BelowRowCopyCapacity = 32;
 // the guard starts, the rest set with the signals held.
 struct SavedTerminal {
   volatile std::sig_atomic_t taken = 0;         // the terminal is in the program's modes
-  volatile std::sig_atomic_t lastUsedRow = -1;  // of the screen on it; -1 before the first
+  volatile std::sig_atomic_t lastUsedRow = -1;  // of the screen on it; below 0 before the first
   struct termios shellModes{};
   TerminalBytes<ModesOnCopyCapacity> modesOnCopy;
   TerminalBytes<ResetCopyCapacity> resetCopy;
