@@ -108,7 +108,7 @@ TerminalGuard* activeGuard = nullptr;
 template <std::size_t Capacity>
 void WriteAll(const TerminalBytes<Capacity>& bytes) {
   std::size_t written = 0;
-  while (written < bytes.size) {
+  while (written < bytes.size) {  // (a write of none would return 0, and end it too)
     ssize_t count = write(STDOUT_FILENO, bytes.data.data() + written, bytes.size - written);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) return;  // the terminal is gone: nothing left to restore

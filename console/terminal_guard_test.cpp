@@ -301,6 +301,8 @@ TEST(TerminalGuardDeathTest, ASignalIgnoredAtTheStartStaysIgnored) {
         signal(SIGHUP, SIG_IGN);  // as nohup starts a program
         TerminalGuard guard;
         SendFromAnotherProcess(SIGHUP);
+        guard.GiveBack();  // and ignored it stays once the guard gives the signals back
+        SendFromAnotherProcess(SIGHUP);
         _exit(0);
       },
       ::testing::ExitedWithCode(0), "");
