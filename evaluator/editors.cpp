@@ -58,7 +58,8 @@ void RunEditor(Console& console, EditorKind kind, int column, int row, int limit
   // A text holds no more than its capacity, whatever the caller asks for.
   int remaining = std::min<int>(limit, ShortText::Capacity);
   // The last character the text has room for stores it at once, if typed;
-  // a pasted one waits for Enter, for a paste never leaves the editor.
+  // a pasted one waits for Enter, for a paste never leaves the editor. (Read
+  // only while the text is full, which only a character makes it.)
   bool filledByAPaste = false;
   while (remaining > 0 || filledByAPaste) {
     int key = console.GetEditorKey();
@@ -88,7 +89,6 @@ void RunEditor(Console& console, EditorKind kind, int column, int row, int limit
       console.Write(" ");
       text.pop_back();
       ++remaining;
-      filledByAPaste = false;
     } else {
       console.RefuseKey();
     }
