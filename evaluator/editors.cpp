@@ -51,7 +51,9 @@ void DrawLengthLabel(Console& console, int labelColumn, int labelRow, unsigned c
 }
 
 // The editor keeps its own cursor, which wraps from column 80 to the next
-// row and from row 25 to row 1, and back the same way for Backspace.
+// row and from row 25 to row 1, and back the same way for Backspace. (No
+// editor of the programs reaches row 25: theirs start on row 14, and 255
+// characters end on row 17.)
 void RunEditor(Console& console, EditorKind kind, int column, int row, int limit,
                ShortText& slot, int labelColumn, int labelRow, unsigned char name) {
   ShortText text;
