@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -98,6 +99,15 @@ TEST(HeldDescriptor, ClosesWhatItHoldsDescriptor0Too) {
 
 TEST(ProcessName, IsTheNameThisProcessRunsAs) {
   EXPECT_EQ(velmora::ProcessName(getpid()), std::optional<std::string>("file_lock_test"));
+}
+
+// A holder may end between the look at the locks and the look at its name.
+TEST(ProcessName, OfAProcessThatHasEndedIsNone) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  EXPECT_EQ(velmora::ProcessName(child), std::nullopt);
 }
 
 // Two descriptors of one file, whether the same open, a dup or another

@@ -26,7 +26,9 @@ inline constexpr const char* StartFormula = "???";
 // value-initialised are set before they are read.
 struct ProgramState {
   TextStack Stack;
-  std::uint8_t CharIndex{};  // the position of the translations' character loops
+  // The position of the translations' character loops, which nothing reads
+  // once they are done.
+  std::uint8_t CharIndex{};
   std::uint8_t CurrentPrecedence{};
   ShortText CurrentFormula;
   ShortText RpnText;
