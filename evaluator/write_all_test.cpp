@@ -9,7 +9,20 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/memory_file.h"
+
 namespace {
+
+using testing_support::MemoryFile;
+
+TEST(WriteAll, WritesEveryByteOfAnyLength) {
+  for (const std::string& bytes : {std::string(), std::string("x"), std::string(100000, 'y')}) {
+    SCOPED_TRACE(bytes.size());
+    MemoryFile file;
+    EXPECT_TRUE(velmora::WriteAll(file.descriptor(), bytes));
+    EXPECT_EQ(file.Content(), bytes);
+  }
+}
 
 // Far more than a pipe holds, to a reader that takes it as it comes: the
 // writer waits for room each time the pipe is full, and the waits together
