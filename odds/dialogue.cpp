@@ -32,8 +32,8 @@ struct ProgramState {
 
 void RefuseNumber(Console& console) { console.Tone(40, 100, console::ToneKind::Refusal); }
 
+// On the console as it starts, blank.
 void ShowStartScreen(Console& console) {
-  console.ClearWindow();
   console.SetColour(7);
   console.WriteAt(32, 1, "BRESKOL");
   int row = 2;
