@@ -415,6 +415,7 @@ TEST_P(ScreenlessOdds, ARefusedCountGetsThePromptsMessage) {
             program + ": -5: Must be from 2 to " + std::to_string(maximum) + "!\n");
   EXPECT_EQ(Odds({"36", "37"}).standardError, program + ": 37: Must be from 1 to 36!\n");
   EXPECT_EQ(Odds({"36", "six"}).standardError, program + ": six: not a number\n");
+  EXPECT_EQ(Odds({"36 x", "6"}).standardError, program + ": 36 x: not a number\n");  // one word only
   // A byte that is no text is shown as \xNN, in any locale.
   EXPECT_EQ(Odds({"\xff", "6"}).standardError, program + ": \\xFF: not a number\n");
 }
