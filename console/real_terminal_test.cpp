@@ -14,17 +14,21 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 
+#include "tests/support/temp_dir.h"
 #include "tests/support/traced_child.h"
 
 namespace console {
 namespace {
 
 // Runs `step`, which ends the process, in a child on a pseudo-terminal of
-// 80 by 25 (TERM=xterm), reading all it writes; the child's exit status.
-int OnAPseudoTerminal(const std::function<void()>& step) {
+// 80 by 25 (TERM=xterm, unless `type` names another), reading all it
+// writes (into `written`, when given); the child's exit status.
+int OnAPseudoTerminal(const std::function<void()>& step, const char* type = "xterm",
+                      std::string* written = nullptr) {
   struct winsize size{};
   size.ws_col = 80;
   size.ws_row = 25;
@@ -32,7 +36,7 @@ int OnAPseudoTerminal(const std::function<void()>& step) {
   pid_t child = forkpty(&terminal, nullptr, nullptr, &size);
   if (child < 0) return -1;
   if (child == 0) {
-    setenv("TERM", "xterm", 1);
+    setenv("TERM", type, 1);
     unsetenv("TMUX");
     unsetenv("STY");
     unsetenv("LINES");
@@ -45,6 +49,7 @@ int OnAPseudoTerminal(const std::function<void()>& step) {
     ssize_t count = read(terminal, bytes, sizeof bytes);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) break;  // EIO once the child has closed it
+    if (written != nullptr) written->append(bytes, static_cast<std::size_t>(count));
   }
   close(terminal);
   int status = 0;
@@ -190,6 +195,31 @@ TEST(RealTerminal, TellsASizeJustChanged) {
     terminal.Exit(before && after ? 0 : 1, Screen(), "");
   });
   EXPECT_EQ(status, 0);
+}
+
+// A terminal of fewer than 16 colours (here 15, a type made for the test)
+// shows the bright colours in bold, as one of eight does.
+TEST(RealTerminal, ATerminalOfFifteenColoursShowsTheBrightOnesInBold) {
+  testing_support::TemporaryDirectory types;
+  const std::string source = (types.path() / "fifteen.src").string();
+  std::ofstream(source) << "fifteen|fifteen colours,\n\tcolors#15, pairs#64, use=xterm,\n";
+  const std::string compile = "tic -x -o '" + types.path().string() + "' '" + source + "'";
+  ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
+  setenv("TERMINFO", types.path().c_str(), 1);
+  std::string written;
+  int status = OnAPseudoTerminal(
+      [] {
+        Terminal& terminal = OpenRealTerminal("probe");
+        Screen screen;
+        screen.SetColour(15);  // bright white
+        screen.Write("X");
+        terminal.Show(screen);
+        _exit(0);
+      },
+      "fifteen", &written);
+  unsetenv("TERMINFO");
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(written.find("\x1b[0;1m"), std::string::npos) << testing::PrintToString(written);
 }
 
 // The Linux console's tone request: the PC timer's divisor for the pitch
