@@ -201,9 +201,10 @@ class KeyDecoder {
   // whether the last byte was the first of U+009C, both set as it opens.
   std::uint8_t stringIntroducer_{};
   bool afterUtf8Lead_{};
-  // A mouse report: values left, and whether a value's UTF-8 lead byte came.
-  int reportValuesLeft_ = 0;
-  bool reportLead_ = false;
+  // A mouse report: values left, and whether a value's UTF-8 lead byte came,
+  // both set as it opens.
+  int reportValuesLeft_{};
+  bool reportLead_{};
   // A UTF-8 character being put together, from its lead byte on (which
   // sets these).
   char32_t character_{};
