@@ -643,7 +643,7 @@ std::optional<KeyPress> KeyDecoder::NumberedKey(int number, int modifiers) {
   }
   if (number == PasteEndNumber) return std::nullopt;  // of a paste that was over already
   if (number == ModifiedCharacterNumber && Parameter(2, 0, Absent) >= 0) {
-    return CharacterKey(Parameter(2), -1, modifiers);
+    return CharacterKey(Parameter(2), Absent, modifiers);  // no shifted character
   }
   for (const NumberedKeyName& known : NumberedKeys) {
     if (known.number == number) return PcKeyPress(known.key, modifiers | known.modifiers);
