@@ -17,13 +17,13 @@ namespace {
 
 // The options every program has, after the program's own in --help. Their
 // codes for getopt_long lie above any character, so that they never meet a
-// short option's letter.
+// short option's letter (any such codes would do, each its own).
 constexpr ProgramOption HelpOption{"help", 0, "", "display this help and exit"};
 constexpr ProgramOption VersionOption{"version", 0, "", "output version information and exit"};
 constexpr int HelpCode = 0x100;
 constexpr int VersionCode = 0x101;
 // A program's own option number i has the code of its letter, or this plus i.
-constexpr int FirstOwnCode = 0x200;
+constexpr int FirstOwnCode = VersionCode + 1;
 
 int CodeOf(const ProgramAbout& about, std::size_t index) {
   char letter = about.options[index].letter;
@@ -155,7 +155,7 @@ std::string Help(const ProgramAbout& about) {
   std::vector<ProgramOption> entries(about.options.begin(), about.options.end());
   entries.push_back(HelpOption);
   entries.push_back(VersionOption);
-  std::size_t width = 0;
+  std::size_t width = 0;  // the longest entry's (help's and version's at least)
   for (const ProgramOption& entry : entries) {
     std::size_t length = 2 + std::strlen(entry.name);
     if (!entry.value.empty()) length += 1 + entry.value.size();
@@ -224,9 +224,9 @@ CommandLineAnswer ReadCommandLine(std::span<const char* const> arguments,
   argv.push_back(nullptr);
   int argc = static_cast<int>(argv.size() - 1);
 
-  // Refusals are worded here, not printed by getopt; optind 0 starts the C
-  // library's reading afresh, as for a new command line.
-  opterr = 0;
+  // Refusals are worded here: the ':' that starts the short options keeps
+  // getopt from printing its own. optind 0 starts the C library's reading
+  // afresh, as for a new command line.
   optind = 0;
   CommandLineAnswer answer;
   for (;;) {

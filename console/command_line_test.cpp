@@ -21,6 +21,12 @@ constexpr console::ProgramOption CounterOptions[] = {
     {"verbose", 0, "", "say more"},
 };
 constexpr ProgramAbout Counter{"counter", "Counts.\n", CounterOptions};
+// A program whose first option has no letter, given by its name and help
+// alone.
+constexpr console::ProgramOption QuietOptions[] = {
+    {.name = "quiet", .value = "", .help = "say nothing"},
+};
+constexpr ProgramAbout Quiet{"quiet", "Keeps quiet.\n", QuietOptions};
 // A program that takes operands too, and shows examples.
 constexpr console::ProgramOption AdderOptions[] = {
     {"base", 'b', "B", "add in base B,\nfrom 2 to 36", "adder -b 16 ff 1"},
@@ -112,6 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "counter: option '--ver' is ambiguous; possibilities: '--version' '--verbose'"
                     " (try 'counter --help')\n",
                     &Counter},
+        RefusalCase{{"--ver=1"},
+                    "counter: option '--ver=1' is ambiguous; possibilities: '--version' '--verbose'"
+                    " (try 'counter --help')\n",
+                    &Counter},
         RefusalCase{{"-v"}, "counter: invalid option -- 'v' (try 'counter --help')\n", &Counter},
         RefusalCase{{"-l", "1", "2"}, "counter: unexpected argument '2' (try 'counter --help')\n",
                     &Counter}));
@@ -186,6 +196,20 @@ TEST(CommandLineTest, AProgramsOwnOptionsAreInItsHelpBeforeTheCommonOnes) {
       << answer.standardOutput;
   EXPECT_EQ(Read({"--vers"}, Counter).standardOutput,
             "counter (velmora) " + std::string(console::ProgramVersion()) + "\n");
+}
+
+TEST(CommandLineTest, AnOptionWithoutALetterIsNeitherHelpNorVersion) {
+  CommandLineAnswer answer = Read({"--quiet"}, Quiet);
+  EXPECT_TRUE(answer.run) << answer.standardError;
+  EXPECT_EQ(answer.options, (std::vector<console::GivenOption>{{0, ""}}));
+  EXPECT_EQ(Read({"--version"}, Quiet).standardOutput,
+            "quiet (velmora) " + std::string(console::ProgramVersion()) + "\n");
+  std::string help = Read({"--help"}, Quiet).standardOutput;
+  EXPECT_NE(help.find("Options:\n"
+                      "      --quiet    say nothing\n"
+                      "      --help     display this help and exit\n"),
+            std::string::npos)
+      << help;
 }
 
 struct OptionCase {

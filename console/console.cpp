@@ -33,6 +33,17 @@ std::uint16_t HashFileName(std::string_view path) {
   return static_cast<std::uint16_t>(hash ^ (hash >> 16));
 }
 
+// What is shown in the screen's place on a terminal of `size`, too small.
+Screen TooSmallScreen(TerminalSize size, Multiplexer host) {
+  Screen notice;
+  int row = 1;
+  for (const std::string& line : TooSmallNotice(size, host)) {
+    notice.MoveCursor(1, row++);
+    notice.Write(line);
+  }
+  return notice;
+}
+
 }  // namespace
 
 std::string_view NextWord(std::string_view line, std::size_t& position) {
@@ -80,15 +91,8 @@ Console::Console(Terminal& terminal) : terminal_(terminal) { WaitForRoom(); }
 void Console::Present(bool anew) {
   TerminalSize size = terminal_.Size();
   bool fits = FitsTheScreen(size);
-  if (!fits) {
-    notice_ = Screen();
-    int row = 1;
-    for (const std::string& line : TooSmallNotice(size, terminal_.Host())) {
-      notice_.MoveCursor(1, row++);
-      notice_.Write(line);
-    }
-  }
-  const Screen& shown = fits ? screen_ : notice_;
+  // The notice is made for the size it is shown at, and only then.
+  const Screen& shown = fits ? screen_ : (notice_ = TooSmallScreen(size, terminal_.Host()));
   if (anew || noticeShown_ != !fits) {
     terminal_.Redraw(shown);
   } else {

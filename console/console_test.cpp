@@ -169,6 +169,15 @@ TEST_F(ConsoleTest, BackspaceGoesBackOverTheWrapToTheRowAbove) {
   EXPECT_EQ(Row(4).substr(0, 1), " ");
 }
 
+// A line longer than its window scrolls its start away; Backspace then
+// stops at the window's first cell, and what is typed next stands there.
+TEST_F(ConsoleTest, BackspaceStopsAtTheWindowsFirstCellOnceTheLinesStartHasScrolledAway) {
+  console.SetWindow(1, 1, 10, 2);
+  terminal.Type("abcdefghijklmnopqrstuvwxy" + std::string(16, '\b') + "z\r");
+  EXPECT_EQ(console.ReadLine(255), "abcdefghiz");
+  EXPECT_EQ(Row(1).substr(0, 11), "z          ");
+}
+
 struct NumberCase {
   const char* typed;
   std::int32_t value;
@@ -202,13 +211,15 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"1.5\r", 0, 106}));
 
 TEST_F(ConsoleTest, TheRestOfTheLineStaysForTheNextReadUntilDropped) {
-  terminal.Type("36 6 9\r10\rrest\r");
+  terminal.Type("36 6 9\r10\rrest\r7 abcdef\r");
   EXPECT_EQ(console.ReadNumber(), 36);
   EXPECT_EQ(console.ReadNumber(), 6);
   console.DropRestOfLine();
   EXPECT_EQ(console.ReadNumber(), 10);
   EXPECT_EQ(console.ReadLine(255), "");  // what is left of "10"'s line
   EXPECT_EQ(console.ReadLine(255), "rest");
+  EXPECT_EQ(console.ReadNumber(), 7);
+  EXPECT_EQ(console.ReadLine(3), " ab");  // the rest, cut to what the line takes
 }
 
 TEST_F(ConsoleTest, WhileACodeIsLatchedTextOperationsDoNothing) {
@@ -270,6 +281,21 @@ TEST_F(ConsoleTest, TonesAreRecordedInOrderWithTheKeysReadBeforeThem) {
   EXPECT_THAT(terminal.Tones(),
               ElementsAre(console::ToneRecord{880, 20, ToneKind::Wait, 0},
                           console::ToneRecord{880, 15, ToneKind::Refusal, 1}));
+}
+
+// With the screen it was shown over, drawn or drawn anew.
+TEST(ScriptedTerminalTest, RecordsTheScreenShownAtEachTone) {
+  ScriptedTerminal terminal;
+  console::Screen first, second;
+  first.Write("first");
+  second.Write("second");
+  terminal.Show(first);
+  terminal.Sound(440, 10, ToneKind::Wait);
+  terminal.Redraw(second);
+  terminal.Sound(440, 10, ToneKind::Wait);
+  ASSERT_EQ(terminal.ScreensAtTones().size(), 2u);
+  EXPECT_TRUE(terminal.ScreensAtTones()[0].Row(1).starts_with("first "));
+  EXPECT_TRUE(terminal.ScreensAtTones()[1].Row(1).starts_with("second "));
 }
 
 TEST_F(ConsoleTest, WritingNumbersAndTheBell) {

@@ -34,7 +34,7 @@ struct Alias {
 constexpr std::array<Alias, 3> Aliases = {{
     {U'β', 225},  // Greek beta, for ß
     {U'μ', 230},  // Greek mu, for the micro sign
-    {U'Ω', 234},  // ohm sign, for Greek omega
+    {U'\u2126', 234},  // ohm sign, for Greek omega (they look alike)
 }};
 
 }  // namespace

@@ -56,7 +56,7 @@ TEST(Cp437, ZeroShowsAsABlankAndNoCharacterGivesIt) {
 TEST(Cp437, LookAlikesGiveTheGlyphsByte) {
   EXPECT_EQ(Cp437Byte(U'β'), std::optional<std::uint8_t>(225));
   EXPECT_EQ(Cp437Byte(U'μ'), std::optional<std::uint8_t>(230));
-  EXPECT_EQ(Cp437Byte(U'Ω'), std::optional<std::uint8_t>(234));
+  EXPECT_EQ(Cp437Byte(U'\u2126'), std::optional<std::uint8_t>(234));  // the ohm sign
 }
 
 TEST(Cp437, CharactersOutsideTheCodePageHaveNoByte) {

@@ -13,17 +13,15 @@ namespace {
 struct ErrnoCase {
   const char* name;
   int errnoValue;
-  RuntimeError error;
+  int error;  // the number the report shows and the status
 };
 
 TEST(ErrorFromErrno, GivesEachFailureItsRuntimeError) {
   const ErrnoCase cases[] = {
-      {"ENOENT", ENOENT, FileNotFound},       {"ENOTDIR", ENOTDIR, PathNotFound},
-      {"EACCES", EACCES, AccessDenied},       {"EPERM", EPERM, AccessDenied},
-      {"EROFS", EROFS, AccessDenied},         {"EISDIR", EISDIR, AccessDenied},
-      {"EMFILE", EMFILE, TooManyOpenFiles},   {"ENFILE", ENFILE, TooManyOpenFiles},
-      {"ENOSPC", ENOSPC, DiskWriteError},     {"EDQUOT", EDQUOT, DiskWriteError},
-      {"ENOMEM", ENOMEM, OutOfMemory},
+      {"ENOENT", ENOENT, 2},   {"ENOTDIR", ENOTDIR, 3}, {"EACCES", EACCES, 5},
+      {"EPERM", EPERM, 5},     {"EROFS", EROFS, 5},     {"EISDIR", EISDIR, 5},
+      {"EMFILE", EMFILE, 4},   {"ENFILE", ENFILE, 4},   {"ENOSPC", ENOSPC, 101},
+      {"EDQUOT", EDQUOT, 101}, {"ENOMEM", ENOMEM, 203},
   };
   for (const ErrnoCase& c : cases) {
     EXPECT_EQ(ErrorFromErrno(c.errnoValue, DiskReadError), c.error) << c.name;
@@ -33,8 +31,8 @@ TEST(ErrorFromErrno, GivesEachFailureItsRuntimeError) {
 // Any other failure is the operation's own error: a read's, a write's.
 TEST(ErrorFromErrno, GivesAnyOtherFailureTheCallersError) {
   for (int errnoValue : {EIO, EFBIG, ELOOP, EINVAL, 0}) {
-    EXPECT_EQ(ErrorFromErrno(errnoValue, DiskReadError), DiskReadError) << errnoValue;
-    EXPECT_EQ(ErrorFromErrno(errnoValue, DiskWriteError), DiskWriteError) << errnoValue;
+    EXPECT_EQ(ErrorFromErrno(errnoValue, DiskReadError), 100) << errnoValue;
+    EXPECT_EQ(ErrorFromErrno(errnoValue, DiskWriteError), 101) << errnoValue;
   }
 }
 

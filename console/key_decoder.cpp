@@ -20,7 +20,9 @@ constexpr std::uint8_t DeleteByte = 0x7F;
 // control string as Esc \ does.
 constexpr std::uint8_t C1Lead = 0xC2;
 constexpr std::uint8_t StringTerminatorTail = 0x9C;
-constexpr char32_t FirstC1 = 0x80, LastC1 = 0x9F;
+// The C1 controls are U+0080 to this; a character of UTF-8's two bytes or
+// more is U+0080 at least (no longer form of a lower one is taken).
+constexpr char32_t LastC1 = 0x9F;
 // A C1 control stands for Esc and its code less this (U+009B for Esc [).
 constexpr char32_t C1Offset = 0x40;
 // Esc [ M opens an X10 mouse report: a button, a column and a row.
@@ -34,6 +36,9 @@ constexpr int PasteStartNumber = 200, PasteEndNumber = 201;
 constexpr int ModifiedCharacterNumber = 27;
 // Larger parameters read as this, which names nothing.
 constexpr int ParameterCeiling = 1 << 24;
+// Asked of Parameter for one that may be absent, where 0 would be a value:
+// any number below 0 would do, as no parameter is.
+constexpr int Absent = -1;
 // The event of a CSI u key that is let go: no key press.
 constexpr int KeyReleaseEvent = 3;
 
@@ -310,8 +315,7 @@ void KeyDecoder::TakeText(std::uint8_t byte, std::vector<KeyPress>& keys) {
       markerLength_ = 1;
       return;
     }
-    state_ = State::Escape;
-    alt_ = false;
+    state_ = State::Escape;  // alt_ is false: every way to text leaves it so
     return;
   }
   if (byte < 0x80) {
@@ -362,7 +366,7 @@ void KeyDecoder::TakeText(std::uint8_t byte, std::vector<KeyPress>& keys) {
 // in UTF-8 the C1 control that opens a sequence or a string as Esc and a
 // byte would.
 void KeyDecoder::TakeCharacter(char32_t character, bool fromUtf8, std::vector<KeyPress>& keys) {
-  if (fromUtf8 && !pasting_ && character >= FirstC1 && character <= LastC1 &&
+  if (fromUtf8 && !pasting_ && character <= LastC1 &&
       Introduce(static_cast<std::uint8_t>(character - C1Offset), true)) {
     return;
   }
@@ -589,7 +593,7 @@ std::optional<KeyPress> KeyDecoder::SequenceKey(std::uint8_t final) {
   }
   if (privateMarker_ || intermediates_) return std::nullopt;  // replies and reports
   if (malformed_) return ForeignKey;
-  bool noParameters = Parameter(0, 0, -1) < 0 && parameterIndex_ == 0;
+  bool noParameters = Parameter(0, 0, Absent) < 0 && parameterIndex_ == 0;
   if (std::optional<PcKey> named = LetterKey(final)) {
     int first = Parameter(0, 0, 1);
     if (first == 1) return PcKeyPress(*named, Modifiers(1));
@@ -614,7 +618,7 @@ std::optional<KeyPress> KeyDecoder::SequenceKey(std::uint8_t final) {
       return NumberedKey(Parameter(0), Modifiers(1) | modifier::Ctrl | modifier::Shift);
     case 'u':
       if (Parameter(1, 1, 1) == KeyReleaseEvent) return std::nullopt;
-      return CharacterKey(Parameter(0, 0, -1), Parameter(0, 1, -1), Modifiers(1));
+      return CharacterKey(Parameter(0, 0, Absent), Parameter(0, 1, Absent), Modifiers(1));
     case 'I':  // focus in and out
     case 'O':
       if (noParameters) return std::nullopt;
@@ -641,8 +645,8 @@ std::optional<KeyPress> KeyDecoder::NumberedKey(int number, int modifiers) {
     return std::nullopt;
   }
   if (number == PasteEndNumber) return std::nullopt;  // of a paste that was over already
-  if (number == ModifiedCharacterNumber && Parameter(2, 0, -1) >= 0) {
-    return CharacterKey(Parameter(2), -1, modifiers);
+  if (number == ModifiedCharacterNumber && Parameter(2, 0, Absent) >= 0) {
+    return CharacterKey(Parameter(2), Absent, modifiers);  // no shifted character
   }
   for (const NumberedKeyName& known : NumberedKeys) {
     if (known.number == number) return PcKeyPress(known.key, modifiers | known.modifiers);
@@ -685,9 +689,10 @@ KeyPress KeyDecoder::SingleShiftKey(std::uint8_t final) const {
       return *own;
     }
   }
-  if (malformed_) return ForeignKey;
-  // The modifier is the last parameter: Esc O 5 A, or Esc O 1 ; 5 A.
-  int modifiers = Modifiers(std::min(parameterIndex_, ParameterCapacity - 1));
+  // The modifier is the last parameter: Esc O 5 A, or Esc O 1 ; 5 A. One
+  // past those kept is not known, and no terminal sends so many.
+  if (malformed_ || parameterIndex_ >= ParameterCapacity) return ForeignKey;
+  int modifiers = Modifiers(parameterIndex_);
   if (std::optional<PcKey> named = LetterKey(final)) return PcKeyPress(*named, modifiers);
   if (final == 'M') return PcKeyPress(PcKey::Enter, modifiers);  // the keypad's Enter
   if (std::optional<char> keypad = KeypadCharacter(final)) {

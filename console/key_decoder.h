@@ -191,7 +191,7 @@ class KeyDecoder {
   State state_ = State::Ground;
   bool pasting_ = false;  // inside a bracketed paste
   bool alt_ = false;      // an Esc came before what is being read
-  KeyTime lastByteTime_ = 0;
+  KeyTime lastByteTime_{};  // of the last bytes fed, read once some are
   // The sequence being read, from its Esc: as many bytes as fit, and its
   // length in all.
   std::array<char, SequenceCapacity> sequence_{};
@@ -206,18 +206,20 @@ class KeyDecoder {
   bool intermediates_ = false;  // bytes 0x20 to 0x2F before the final one
   bool malformed_ = false;      // a byte out of ECMA-48's order
   // A control string: its introducer (']' for OSC ends at BEL too) and
-  // whether the last byte was the first of U+009C.
-  std::uint8_t stringIntroducer_ = 0;
-  bool afterUtf8Lead_ = false;
-  // A mouse report: values left, and whether a value's UTF-8 lead byte came.
-  int reportValuesLeft_ = 0;
-  bool reportLead_ = false;
-  // A UTF-8 character being put together.
-  char32_t character_ = 0;
-  int continuationsLeft_ = 0;
-  std::uint8_t lowestNext_ = 0x80, highestNext_ = 0xBF;  // the next byte's range
+  // whether the last byte was the first of U+009C, both set as it opens.
+  std::uint8_t stringIntroducer_{};
+  bool afterUtf8Lead_{};
+  // A mouse report: values left, and whether a value's UTF-8 lead byte came,
+  // both set as it opens.
+  int reportValuesLeft_{};
+  bool reportLead_{};
+  // A UTF-8 character being put together, from its lead byte on (which
+  // sets these).
+  char32_t character_{};
+  int continuationsLeft_{};
+  std::uint8_t lowestNext_{}, highestNext_{};  // the next byte's range
   // Of a paste's end marker, how many bytes have come.
-  std::size_t markerLength_ = 0;
+  std::size_t markerLength_{};  // set as the marker's Esc comes
 };
 
 // Bytes and the time they came.

@@ -109,6 +109,7 @@ TEST(KeyDecoder, Utf8TextGivesItsCodePage437Codes) {
       {"control-A", "\x01", {Code(1)}},
       {"control-X and control-Z are keys outside a sequence", "\x18\x1a", {Code(24), Code(26)}},
       {"NUL as the PC's Ctrl+2", std::string_view("\0", 1), {Scan(3)}},
+      {"C cedilla, the lowest code above ASCII", "Ç", {Code(128)}},
       {"e acute", "é", {Code(130)}},
       {"one half", "½", {Code(171)}},
       {"superscript two", "²", {Code(253)}},
@@ -139,6 +140,8 @@ TEST(KeyDecoder, RefusesAByteThatIsNoUtf8AloneAndKeepsTheBytesAroundIt) {
       {"overlong slash", "\xc0\xaf/", {Foreign, Foreign, Code('/')}},
       {"overlong three-byte form", "\xe0\x80\xaf-", {Foreign, Foreign, Foreign, Code('-')}},
       {"surrogate", "\xed\xa0\x80+", {Foreign, Foreign, Foreign, Code('+')}},
+      {"overlong four-byte form", "\xf0\x8f\xbf\xbf?",
+       {Foreign, Foreign, Foreign, Foreign, Code('?')}},
       {"beyond U+10FFFF", "\xf4\x90\x80\x80!", {Foreign, Foreign, Foreign, Foreign, Code('!')}},
       {"byte F5", "\xf5\xa9" "5", {Foreign, Foreign, Code('5')}},
       {"lead byte before Esc and a key", "\xe2\x1b[A", {Foreign, Scan(72)}},
@@ -164,6 +167,15 @@ TEST(KeyDecoder, TextInASingleByteLocaleGoesByItsTable) {
       {"a byte whose character is a C1 control", "\x85y", {Foreign, Code('y')}},
   };
   ExpectKeys(latin1Locale, KeyDecoder(TextDecoding::SingleByte(Latin1())));
+
+  // A table with a byte of no character, as ISO 8859-3 leaves A5.
+  std::array<char32_t, 128> withAHole = Latin1();
+  withAHole[0xA5 - 0x80] = 0;
+  const BytesCase holeLocale[] = {
+      {"a byte of no character", "\xa5\xe9", {Foreign, Code(130)}},
+      {"Alt after Esc goes with a byte of no character", "\x1b\xa5\xe9", {Foreign, Code(130)}},
+  };
+  ExpectKeys(holeLocale, KeyDecoder(TextDecoding::SingleByte(withAHole)));
 }
 
 // A raw C1 byte opens nothing in any locale: it is refused, and the bytes
@@ -274,6 +286,8 @@ TEST(KeyDecoder, KeysWithModifiersAreThePcsTwoCodeKeys) {
       {"num lock is no modifier", "\x1b[1;129A", {Scan(72)}},
       {"ctrl-up, old xterm", "\x1bO5A", {Scan(141)}}, {"shift-F1, old xterm", "\x1bO2P", {Scan(84)}},
       {"ctrl-F1 in SS3 with a first parameter", "\x1bO1;5P", {Scan(94)}},
+      {"ctrl-up in SS3, its modifier the last parameter kept", "\x1bO1;1;5A", {Scan(141)}},
+      {"a modifier of 0 is none", "\x1b[1;0A", {Scan(72)}},
       {"shift-up, rxvt", "\x1b[a", {Scan(72)}},       {"ctrl-up, rxvt", "\x1bOa", {Scan(141)}},
       {"ctrl-left, rxvt", "\x1bOd", {Scan(115)}},     {"shift-insert, rxvt", "\x1b[2$", {Scan(82)}},
       {"ctrl-delete, rxvt", "\x1b[3^", {Scan(147)}},
@@ -301,6 +315,7 @@ TEST(KeyDecoder, ASequenceThatNamesNoPcKeyIsRefused) {
       {"an unknown SS3 letter", "\x1bOz", {Foreign}},
       {"a back tab with a count", "\x1b[3Z", {Foreign}},
       {"Linux function key past F5", "\x1b[[F", {Foreign}},
+      {"Linux function key with the last final byte", "\x1b[[~", {Foreign}},
       {"a parameter after an intermediate", "\x1b[1 5~", {}},
       {"a private marker out of place", "\x1b[1?5~", {Foreign}},
       {"a number beyond every key", "\x1b[99999999999999999999~z", {Foreign, Code('z')}},
@@ -310,9 +325,13 @@ TEST(KeyDecoder, ASequenceThatNamesNoPcKeyIsRefused) {
       {"a key after a malformed one", "\x1b[1?5~\x1b[B", {Foreign, Scan(80)}},
       {"a malformed SS3", "\x1bO?P", {Foreign}},
       {"more parameters than are kept", "\x1b[1;5;3;4;5;6A", {Scan(141)}},
+      {"an SS3 modifier past the parameters kept", "\x1bO1;1;1;5A", {Foreign}},
+      {"a cursor key whose first parameter is 0", "\x1b[0A", {Foreign}},
       {"a $ first is an intermediate", "\x1b[$y1", {Code('1')}},
       {"a $ after an intermediate is one too", "\x1b[1 $y2", {Code('2')}},
       {"a $ after a sub-parameter is an intermediate", "\x1b[1:2$y3", {Code('3')}},
+      {"a key number after a sequence with a sub-parameter", "\x1b[1:2X\x1b[2~",
+       {Foreign, Scan(82)}},
   };
   ExpectKeys(cases);
 }
@@ -376,6 +395,17 @@ TEST(KeyDecoder, TheTerminalsOwnSequencesComeFirst) {
       {"the common ones still", "\x1b[4~\x1b[H", {Scan(79), Scan(71)}},
   };
   ExpectKeys(cases, decoder);
+
+  // Sixteen bytes of a sequence are kept to compare; a longer one is none
+  // of the terminal's and is read by the common forms (Esc [ 1 ~ is Home).
+  const std::string sixteen = "\x1b[1;1;1;1;1;1;1~";
+  const std::string seventeen = "\x1b[1;1;1;1;1;1;11~";
+  KeyDecoder longOnes(TextDecoding::Utf8(), {{sixteen, PcKey::F1}, {seventeen, PcKey::F2}});
+  const BytesCase lengths[] = {
+      {"a sequence of sixteen bytes", sixteen, {Scan(59)}},
+      {"a sequence of seventeen bytes", seventeen, {Scan(71)}},
+  };
+  ExpectKeys(lengths, longOnes);
 }
 
 // Esc and whatever follows within the escape delay is Alt and that key.
@@ -400,6 +430,7 @@ TEST(KeyDecoder, EscAndAKeyAtOnceIsAltAndThatKey) {
       {"Alt+Ctrl+2 as Alt+2", std::string_view("\x1b\0", 2), {Scan(121)}},
       {"Alt+e acute has no code", "\x1b\xc3\xa9" "1", {Foreign, Code('1')}},
       {"Alt and a byte that is no text", "\x1b\xff" "2", {Foreign, Code('2')}},
+      {"Alt and a byte that is no text, then a character", "\x1b\xff\xc3\xa9", {Foreign, Code(130)}},
       {"Alt+Esc", "\x1b\x1b", {Scan(1)}},
       {"Alt+Esc, then Esc", "\x1b\x1b\x1b", {Scan(1), Code(27)}},
       {"Alt+Esc, then a letter", "\x1b\x1bx", {Scan(1), Code('x')}},
@@ -442,6 +473,9 @@ TEST(KeyDecoder, ControlStringsGiveNothingWhetherWholeSplitOrCancelled) {
       {"Esc Esc inside a string", "\x1b]0;t\x1b\x1b[B", {Scan(160)}},
       {"strings back to back", "\x1b]0;a\x07\x1bPb\x1b\\\x1b_c\x1b\\" "1", {Code('1')}},
       {"an OSC straight after Esc", "\x1b]\x07" "2", {Code('2')}},
+      // U+009C ends a string only as the bytes c2 9c of one string.
+      {"a string ended by BEL after a lead byte c2, then one that starts with 9c",
+       "\x1b]0;\xc2\x07\x1b]\x9cx\x07" "3", {Code('3')}},
   };
   ExpectKeys(cases);
   ExpectTheSameKeysHoweverSplit(cases);
@@ -455,6 +489,7 @@ TEST(KeyDecoder, AStringThatNeverEndsIsGivenUpAtItsBoundOrItsSilence) {
   std::string body(SequenceLimit, 'x');
   std::string atTheBound = "\x1b]" + body + "\x07" + "1";
   std::string pastTheBound = "\x1b]" + body + "yz";
+  std::string afterALongReply = "\x1b[?1;2;3;4;5;6;7;8;9;10c" + atTheBound;
   std::string sequenceAtTheBound = "\x1b[" + std::string(SequenceLimit - 1, '1') + "~";
   std::string sequencePastTheBound = "\x1b[" + std::string(SequenceLimit, '1') + "~";
   std::string endedPastTheBound = pastTheBound + "\x07" + "1";
@@ -466,6 +501,7 @@ TEST(KeyDecoder, AStringThatNeverEndsIsGivenUpAtItsBoundOrItsSilence) {
       {"a body past the bound, ended", endedPastTheBound, {Code('1')}},
       {"a body past the bound, ended by ST", stPastTheBound, {Code('2')}},
       {"a body past the bound, cancelled", cancelledPastTheBound, {Code('3')}},
+      {"a body as long as the bound, after a long reply", afterALongReply, {Code('1')}},
       {"a sequence as long as the bound", sequenceAtTheBound, {Foreign}},
       {"a sequence past the bound", sequencePastTheBound, {Foreign, Code('~')}},
       {"a string with no end", "\x1bPq#0;2;0;0;0", {}},
@@ -533,6 +569,8 @@ TEST(KeyDecoder, ReportsAndRepliesGiveNothing) {
       {"X10 with a middle value that looks like a lead byte", "\x1b[M \xc3!x", {Code('x')}},
       {"a report cut short by Enter", "\x1b[M 1\r", {Code(13)}},
       {"a 1005 report cut short after a lead byte", "\x1b[M \xc2\r", {Code(13)}},
+      {"a report after one cut short after a lead byte", "\x1b[M \xc2\r\x1b[Mabcx",
+       {Code(13), Code('x')}},
       {"a report cut short by a key", "\x1b[M \x1b[A", {Scan(72)}},
       {"a report cancelled", "\x1b[M \x18" "5", {Code('5')}},
       {"a parameter first: no X10 report", "\x1b[2M5", {Code('5')}},
@@ -561,6 +599,7 @@ TEST(KeyDecoder, ControlsInsideASequence) {
   const BytesCase cases[] = {
       {"a line end inside", "\x1b[1\r;5A", {Code(13), Scan(141)}},
       {"control-A inside", "\x1b[\x01" "A", {Code(1), Scan(72)}},
+      {"the last C0 control inside", "\x1b[\x1f" "A", {Code(31), Scan(72)}},
       {"a control inside SS3", "\x1bO\tP", {Code(9), Scan(59)}},
       {"CAN cancels", "\x1b[12\x18" "AB", {Code('A'), Code('B')}},
       {"SUB cancels", "\x1b[1;5\x1a" "C", {Code('C')}},
@@ -689,8 +728,8 @@ TEST(KeyDecoder, AnEscapeDelayFromTheEnvironmentIsWholeMilliseconds) {
   const DelayCase cases[] = {
       {nullptr, DefaultEscapeDelay}, {"", DefaultEscapeDelay},     {"250", 250},
       {"1", 1},                      {"0", 1},                     {"010", 10},
-      {"10000", 10000},              {"10001", LongestEscapeDelay},
-      {"99999999999999999999999", LongestEscapeDelay},
+      {"10000", 10000},              {"10001", 10000},
+      {"99999999999999999999999", 10000},
       {"-5", DefaultEscapeDelay},    {"+5", DefaultEscapeDelay},   {"25ms", DefaultEscapeDelay},
       {" 25", DefaultEscapeDelay},   {"2.5", DefaultEscapeDelay},
   };
@@ -797,6 +836,7 @@ TEST(KeyDecoder, AFourByteCharacterOfAnyLeadByteIsOneRefusedKey) {
       {"U+FFFFF, lead F3", "\xf3\xbf\xbf\xbf" "a", {Foreign, Code('a')}},
       {"U+100000, lead F4", "\xf4\x80\x80\x80" "a", {Foreign, Code('a')}},
       {"U+10FFFF, lead F4", "\xf4\x8f\xbf\xbf" "a", {Foreign, Code('a')}},
+      {"U+10000, then a continuation byte alone", "\xf0\x90\x80\x80\x80", {Foreign, Foreign}},
   };
   ExpectKeys(cases);
 }

@@ -18,7 +18,8 @@ namespace console {
 
 namespace {
 
-// What is kept before it is written, and what one read asks for.
+// What is kept before it is written, and what one read asks for: a bound
+// on memory and on the number of calls, which any reader sees the same.
 constexpr std::size_t Block = 64 * 1024;
 
 // Waits until the descriptor can be written or read, for one that was set
@@ -46,8 +47,9 @@ void LineOutput::Append(std::string_view text) {
   }
 }
 
+// After a failed write the lines are still kept, and dropped at the next
+// Flush, which writes nothing more.
 void LineOutput::Line(std::string_view first, std::string_view second) {
-  if (Failed()) return;
   Append(first);
   Append(second);
   kept_ += '\n';

@@ -10,9 +10,12 @@
 
 #include <chrono>
 #include <clocale>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 
+#include "tests/support/interrupting_signal.h"
 #include "tests/support/memory_file.h"
 
 namespace {
@@ -68,6 +71,24 @@ TEST(LineOutput, WaitsForAFullPipeThatDoesNotBlock) {
   EXPECT_EQ(read, NumberedLines(50000));
 }
 
+// Lines are kept and written in blocks as they grow, each block ending at
+// a line end, not all at the end: one short line waits for Flush, most of
+// a megabyte of them is written before it.
+TEST(LineOutput, WritesWholeLinesInBlocksAsTheyGrow) {
+  MemoryFile file;
+  console::LineOutput output(file.descriptor(), false);
+  output.Line("line 1");
+  EXPECT_EQ(file.Content(), "");
+  for (int line = 2; line <= 100000; ++line) output.Line("line ", std::to_string(line));
+  const std::string all = NumberedLines(100000);
+  std::string before = file.Content();
+  EXPECT_GT(before.size(), all.size() / 2);
+  EXPECT_TRUE(all.starts_with(before));
+  EXPECT_EQ(before.back(), '\n');
+  EXPECT_TRUE(output.Flush());
+  EXPECT_EQ(file.Content(), all);
+}
+
 // Input that comes later on a pipe that does not block: the reader waits
 // for it rather than taking the empty pipe for the end.
 TEST(LineInput, WaitsForInputOnAPipeThatDoesNotBlock) {
@@ -90,6 +111,122 @@ TEST(LineInput, WaitsForInputOnAPipeThatDoesNotBlock) {
   EXPECT_EQ(lines, (std::vector<std::string>{"A+B", "C"}));
   EXPECT_EQ(input.Error(), 0);
 }
+
+// A program on the far end of both pipes (a coprocess) sends the next line
+// only once it has the answer to the last: each answer is written before
+// the reader waits for more input.
+TEST(LineInput, WritesTheAnswersSoFarBeforeItWaitsForMore) {
+  Pipe pipe;
+  MemoryFile out;
+  bool answered = false;
+  std::thread writer([&] {
+    EXPECT_EQ(::write(pipe.ends[1], "1\n", 2), 2);
+    // Ample time for the answer; without it the writer goes on all the same.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!(answered = out.Content() == "answer 1\n") &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(::write(pipe.ends[1], "2\n", 2), 2);
+    pipe.Close(1);
+  });
+  console::LineOutput output(out.descriptor(), false);
+  console::LineInput input(pipe.ends[0]);
+  console::InputLine line;
+  while (input.Next(line, output)) output.Line("answer ", line.text);
+  writer.join();
+  EXPECT_TRUE(answered) << "the first answer waited for the second line";
+  EXPECT_TRUE(output.Flush());
+  EXPECT_EQ(out.Content(), "answer 1\nanswer 2\n");
+}
+
+// All that fills a pipe that blocks, written through a moment of not
+// blocking.
+std::string Fill(int end) {
+  fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+  const std::string block(4096, 'f');
+  std::string filled;
+  for (ssize_t put; (put = ::write(end, block.data(), block.size())) > 0;) {
+    filled.append(block, 0, static_cast<std::size_t>(put));
+  }
+  fcntl(end, F_SETFL, fcntl(end, F_GETFL) & ~O_NONBLOCK);
+  return filled;
+}
+
+// A transfer that waits on a pipe (a write to a full one, a read from an
+// empty one) and is interrupted there by a signal whose handler returns.
+struct InterruptedCase {
+  const char* name;
+  bool writes;
+  std::function<std::string(int end)> transfer;  // what it ends with
+  std::string said;                              // which is this
+  std::string bytes;  // what arrives behind the pipe's filling, or what it reads
+};
+
+void PrintTo(const InterruptedCase& interrupted, std::ostream* out) { *out << interrupted.name; }
+
+class InterruptedTransfer : public ::testing::TestWithParam<InterruptedCase> {};
+
+TEST_P(InterruptedTransfer, GoesOnAfterTheSignal) {
+  const InterruptedCase& given = GetParam();
+  Pipe pipe;
+  testing_support::InterruptingSignal signal;
+  std::string filled = given.writes ? Fill(pipe.ends[1]) : "";
+  std::string arrived;
+  std::thread other([&] {
+    signal.SendWhenItWaits();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // for it to land first
+    if (given.writes) {
+      char buffer[4096];
+      for (ssize_t got; (got = ::read(pipe.ends[0], buffer, sizeof buffer)) > 0;) {
+        arrived.append(buffer, static_cast<std::size_t>(got));
+      }
+    } else {
+      EXPECT_EQ(::write(pipe.ends[1], given.bytes.data(), given.bytes.size()),
+                static_cast<ssize_t>(given.bytes.size()));
+      pipe.Close(1);
+    }
+  });
+  std::string said = given.transfer(pipe.ends[given.writes ? 1 : 0]);
+  if (given.writes) pipe.Close(1);
+  other.join();
+  EXPECT_EQ(said, given.said);
+  if (given.writes) {
+    EXPECT_EQ(arrived, filled + given.bytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transfers, InterruptedTransfer,
+    ::testing::Values(
+        InterruptedCase{"LineOutput",
+                        true,
+                        [](int end) {
+                          console::LineOutput output(end, false);
+                          output.Line("A+B");
+                          return output.Flush() ? "flushed" : std::strerror(output.Error());
+                        },
+                        "flushed", "A+B\n"},
+        InterruptedCase{"WriteMessage",
+                        true,
+                        [](int end) {
+                          console::WriteMessage(end, "velmora", "out of memory");
+                          return std::string("said");
+                        },
+                        "said", "velmora: out of memory\n"},
+        InterruptedCase{"LineInput",
+                        false,
+                        [](int end) {
+                          MemoryFile out;
+                          console::LineOutput output(out.descriptor(), false);
+                          console::LineInput input(end);
+                          console::InputLine line;
+                          std::string lines;
+                          while (input.Next(line, output)) lines.append(line.text).append(";");
+                          return lines + (input.Error() != 0 ? std::strerror(input.Error()) : "");
+                        },
+                        "A+B;C;", "A+B\nC\n"}),
+    [](const ::testing::TestParamInfo<InterruptedCase>& param) { return param.param.name; });
 
 struct MessageCase {
   const char* description;

@@ -33,17 +33,17 @@ constexpr Codes PcKeyCodes[] = {
     {Extended(68), Extended(93), Extended(103), Extended(113)},   // F10
     {Extended(133), Extended(135), Extended(137), Extended(139)}, // F11
     {Extended(134), Extended(136), Extended(138), Extended(140)}, // F12
-    {Extended(71), Extended(71), Extended(119), Extended(151)},   // Home
-    {Extended(72), Extended(72), Extended(141), Extended(152)},   // Up
-    {Extended(73), Extended(73), Extended(132), Extended(153)},   // PageUp
-    {Extended(75), Extended(75), Extended(115), Extended(155)},   // Left
+    {Extended(scan::Home), Extended(scan::Home), Extended(119), Extended(151)},
+    {Extended(scan::Up), Extended(scan::Up), Extended(141), Extended(152)},
+    {Extended(scan::PageUp), Extended(scan::PageUp), Extended(132), Extended(153)},
+    {Extended(scan::Left), Extended(scan::Left), Extended(115), Extended(155)},
     {Extended(76), Extended(76), Extended(143), ForeignKey},      // Centre
-    {Extended(77), Extended(77), Extended(116), Extended(157)},   // Right
-    {Extended(79), Extended(79), Extended(117), Extended(159)},   // End
-    {Extended(80), Extended(80), Extended(145), Extended(160)},   // Down
-    {Extended(81), Extended(81), Extended(118), Extended(161)},   // PageDown
-    {Extended(82), Extended(82), Extended(146), Extended(162)},   // Insert
-    {Extended(83), Extended(83), Extended(147), Extended(163)},   // Delete
+    {Extended(scan::Right), Extended(scan::Right), Extended(116), Extended(157)},
+    {Extended(scan::End), Extended(scan::End), Extended(117), Extended(159)},
+    {Extended(scan::Down), Extended(scan::Down), Extended(145), Extended(160)},
+    {Extended(scan::PageDown), Extended(scan::PageDown), Extended(118), Extended(161)},
+    {Extended(scan::Insert), Extended(scan::Insert), Extended(146), Extended(162)},
+    {Extended(scan::Delete), Extended(scan::Delete), Extended(147), Extended(163)},
     {Code(key::Tab), Extended(15), Extended(148), Extended(165)},
     {Code(key::Enter), Code(key::Enter), Code(10), Extended(28)},
     {Code(key::Backspace), Code(key::Backspace), Code(127), Extended(14)},
@@ -139,7 +139,7 @@ KeyPress PcCharacterPress(char32_t character, int modifiers) {
   if (std::optional<PcKey> named = NamedKeyOf(character)) return PcKeyPress(*named, modifiers);
   if (character == U' ') return Code(' ');
   std::optional<TypingKey> key = TypingKeyOf(character);
-  if (character < 0x20) {  // Ctrl and the key of that code
+  if (character < 0x20) {  // Ctrl and the key of that code (the blank has its own above)
     key = CtrlKeyOf(character);
     modifiers |= modifier::Ctrl;
   }

@@ -34,6 +34,8 @@ namespace console {
 
 namespace {
 
+// Lengths of waits, chosen by feel: a few milliseconds either way change
+// how soon something comes, not what.
 // The longest a wait for a key goes without looking for a pending suspend
 // or resize.
 constexpr int KeyPollMilliseconds = 100;
@@ -106,15 +108,13 @@ class AddressSpaceReserve {
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     start_ = start == MAP_FAILED ? nullptr : start;
   }
-  ~AddressSpaceReserve() { Release(); }
+  ~AddressSpaceReserve() {
+    if (start_ != nullptr) munmap(start_, StartReserveBytes);
+  }
   AddressSpaceReserve(const AddressSpaceReserve&) = delete;
   AddressSpaceReserve& operator=(const AddressSpaceReserve&) = delete;
 
   bool Held() const { return start_ != nullptr; }
-  void Release() {
-    if (start_ != nullptr) munmap(start_, StartReserveBytes);
-    start_ = nullptr;
-  }
 
  private:
   void* start_ = nullptr;
@@ -364,16 +364,17 @@ class NcursesTerminal final : public Terminal {
     {
       SignalHold hold;
       use_tioctl(TRUE);  // the size the terminal reports, not a stale LINES or COLUMNS
-      AddressSpaceReserve reserve;
-      if (!reserve.Held()) RefuseForMemory(programName_);
-      errno = 0;
-      if (newterm(nullptr, stdout, stdin) == nullptr) {
-        // Memory that ran out is no fault of the terminal's. (No exception:
-        // with this little memory, throwing one may fail too.)
-        if (errno == ENOMEM) RefuseForMemory(programName_);
-        Refuse(programName_, "cannot use this terminal (TERM=" + TerminalType() + ")");
+      {
+        AddressSpaceReserve reserve;  // given back as newterm is done
+        if (!reserve.Held()) RefuseForMemory(programName_);
+        errno = 0;  // newterm need not set it: a stale ENOMEM would read as memory short
+        if (newterm(nullptr, stdout, stdin) == nullptr) {
+          // Memory that ran out is no fault of the terminal's. (No exception:
+          // with this little memory, throwing one may fail too.)
+          if (errno == ENOMEM) RefuseForMemory(programName_);
+          Refuse(programName_, "cannot use this terminal (TERM=" + TerminalType() + ")");
+        }
       }
-      reserve.Release();
       StayOnMainScreen();
       KeepThePalette();
       cbreak();  // not raw: Ctrl-C, Ctrl-\ and Ctrl-Z stay signals

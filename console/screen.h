@@ -52,6 +52,7 @@ class Screen {
   void WriteLineEnd();
 
   // 0 to 15: that colour, not blinking; 16 and above: n mod 16, blinking.
+  // The whole attribute, its intensity with it (8 to 15 are the bright ones).
   void SetColour(int colour);
   void HighIntensity();
   void LowIntensity();

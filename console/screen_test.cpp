@@ -124,4 +124,16 @@ TEST(Screen, ControlBytesMoveTheCursorAndOtherBytesAreGlyphs) {
   EXPECT_EQ(screen.Row(1).substr(0, 4), std::string("d\x01\xFD") + " ");
 }
 
+// Backspace at a window's left edge stays there: the next byte is written
+// at the edge, not on the left of the window or on the row above.
+TEST(Screen, BackspaceStopsAtTheWindowsLeftEdge) {
+  Screen screen;
+  screen.SetWindow(11, 2, 20, 3);
+  screen.MoveCursor(1, 2);
+  screen.Write("\bx");
+  EXPECT_EQ(screen.CursorColumn(), 2);
+  EXPECT_EQ(screen.Row(3).substr(9, 3), " x ");
+  EXPECT_EQ(screen.Row(2), std::string(80, ' '));
+}
+
 }  // namespace

@@ -47,6 +47,7 @@ std::optional<KeyPress> ScriptedTerminal::ReadKey(const Screen& screen) {
 
 void ScriptedTerminal::Sound(int hertz, int milliseconds, ToneKind kind) {
   tones_.push_back(ToneRecord{hertz, milliseconds, kind, keysRead_});
+  screensAtTones_.push_back(shown_);
 }
 
 void ScriptedTerminal::Exit(int status, const Screen&, std::string_view reason) {

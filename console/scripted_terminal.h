@@ -62,12 +62,17 @@ class ScriptedTerminal : public Terminal {
   // What the terminal showed each time the program waited for a key: the
   // screen, or the notice in its place.
   const std::vector<Screen>& ScreensAtKeys() const { return screensAtKeys_; }
+  // What the terminal showed when each tone sounded.
+  const std::vector<Screen>& ScreensAtTones() const { return screensAtTones_; }
 
   // How many times the program had the whole screen (or notice) drawn anew.
   std::size_t Redraws() const { return redraws_; }
 
-  void Show(const Screen&) override {}
-  void Redraw(const Screen&) override { ++redraws_; }
+  void Show(const Screen& screen) override { shown_ = screen; }
+  void Redraw(const Screen& screen) override {
+    ++redraws_;
+    shown_ = screen;
+  }
   std::optional<KeyPress> ReadKey(const Screen& screen) override;
   void Sound(int hertz, int milliseconds, ToneKind kind) override;
   TerminalSize Size() override { return size_; }
@@ -85,6 +90,8 @@ class ScriptedTerminal : public Terminal {
   TerminalSize size_;
   std::vector<ToneRecord> tones_;
   std::vector<Screen> screensAtKeys_;
+  Screen shown_;
+  std::vector<Screen> screensAtTones_;
   std::size_t keysRead_ = 0;
   std::size_t redraws_ = 0;
 };

@@ -57,7 +57,7 @@ void ForEachGuardedSignal(Visit visit) {
 template <std::size_t Capacity>
 struct TerminalBytes {
   std::array<char, Capacity> data{};
-  std::size_t size = 0;
+  std::size_t size = 0;  // each copy is Set as the terminal is taken, before any write of it
   void Set(std::string_view bytes) {
     size = 0;
     for (char byte : bytes) {
@@ -80,7 +80,7 @@ constexpr std::size_t BelowRowCopyCapacity = 32;
 // the guard starts, the rest set with the signals held.
 struct SavedTerminal {
   volatile std::sig_atomic_t taken = 0;         // the terminal is in the program's modes
-  volatile std::sig_atomic_t lastUsedRow = -1;  // of the screen on it; -1 before the first
+  volatile std::sig_atomic_t lastUsedRow = -1;  // of the screen on it; below 0 before the first
   struct termios shellModes{};
   TerminalBytes<ModesOnCopyCapacity> modesOnCopy;
   TerminalBytes<ResetCopyCapacity> resetCopy;
@@ -108,7 +108,7 @@ TerminalGuard* activeGuard = nullptr;
 template <std::size_t Capacity>
 void WriteAll(const TerminalBytes<Capacity>& bytes) {
   std::size_t written = 0;
-  while (written < bytes.size) {
+  while (written < bytes.size) {  // (a write of none would return 0, and end it too)
     ssize_t count = write(STDOUT_FILENO, bytes.data.data() + written, bytes.size - written);
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) return;  // the terminal is gone: nothing left to restore

@@ -6,19 +6,26 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cfenv>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
 #include "tests/support/memory_file.h"
 #include "tests/support/sanitizers.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/traced_child.h"
 
 namespace console {
 namespace {
@@ -153,6 +160,127 @@ TEST(TerminalGuardDeathTest, AFaultOfTheProgramsOwnTakesItsUsualCourse) {
   WaitForTheEnd();
 }
 
+// The previous action of a fault's signal, which tells whether it came
+// from an instruction (a code above 0) or was raised.
+extern "C" void TellHowTheFaultCame(int, siginfo_t* info, void*) {
+  _exit(info->si_code > 0 ? 10 : 11);
+}
+
+// Faults of each kind an instruction makes.
+void StoreToAPageNobodyMayTouch() {
+  void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (page != MAP_FAILED) *static_cast<volatile char*>(page) = 1;
+}
+void ReadPastTheEndOfAMappedFile() {
+  FILE* empty = std::tmpfile();
+  void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE, fileno(empty), 0);
+  if (page != MAP_FAILED) static_cast<void>(*static_cast<volatile char*>(page));
+}
+void DivideByZeroWithTheTrapOn() {
+  feenableexcept(FE_DIVBYZERO);
+  volatile double zero = 0;
+  volatile double quotient = 1 / zero;
+  static_cast<void>(quotient);
+}
+void RunAnIllegalInstruction() { __builtin_trap(); }
+
+struct FaultCase {
+  const char* name;
+  int number;
+  void (*fault)();
+};
+
+// Each fault comes again from its instruction once the terminal is back,
+// and meets the previous action with its own details, not as raised.
+TEST(TerminalGuardDeathTest, EachKindOfFaultComesAgainFromItsInstruction) {
+  const FaultCase faults[] = {
+      {"SEGV", SIGSEGV, StoreToAPageNobodyMayTouch},
+      {"BUS", SIGBUS, ReadPastTheEndOfAMappedFile},
+      {"FPE", SIGFPE, DivideByZeroWithTheTrapOn},
+      {"ILL", SIGILL, RunAnIllegalInstruction},
+  };
+  for (const FaultCase& fault : faults) {
+    SCOPED_TRACE(fault.name);
+    EXPECT_EXIT(
+        {
+          struct sigaction theirs {};
+          theirs.sa_sigaction = TellHowTheFaultCame;
+          theirs.sa_flags = SA_SIGINFO;
+          sigaction(fault.number, &theirs, nullptr);
+          TerminalGuard guard;
+          fault.fault();
+          _exit(3);
+        },
+        ::testing::ExitedWithCode(10), "");
+  }
+}
+
+// A fault from a stack that ran out needs a stack of its own to give the
+// terminal back on: the guard sets one up, unless one is set up already (a
+// sanitizer's), which it keeps.
+TEST(TerminalGuardDeathTest, TheFaultHandlersStackIsItsOwnOrTheOneThereWas) {
+  EXPECT_EXIT(
+      {
+        stack_t none{};
+        none.ss_flags = SS_DISABLE;
+        sigaltstack(&none, nullptr);
+        TerminalGuard guard;
+        stack_t now{};
+        sigaltstack(nullptr, &now);
+        _exit((now.ss_flags & SS_DISABLE) == 0 && now.ss_size > 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        static char theirs[64 * 1024];
+        stack_t before{};
+        before.ss_sp = theirs;
+        before.ss_size = sizeof theirs;
+        sigaltstack(&before, nullptr);
+        TerminalGuard guard;
+        stack_t now{};
+        sigaltstack(nullptr, &now);
+        _exit(now.ss_sp == theirs ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+void Untouched() {}
+
+// A terminal that takes the guard's bytes a part at a time (one set not to
+// block, a slow line) still gets them whole. Here a file whose size limit
+// stops the first write halfway is the terminal, and another program raises
+// the limit just as the rest is written.
+TEST(TerminalGuard, BytesTheTerminalTakesInPartsArriveWhole) {
+  testing_support::TemporaryDirectory directory;
+  const std::string path = (directory.path() / "terminal").string();
+  const std::string modesOn = "0123456789";
+  pid_t writer = 0;
+  testing_support::TracedRun run = testing_support::RunActingAtCall(
+      [&](const testing_support::SystemCallEntry& call) {
+        writer = call.process;
+        return call.number == SYS_write && call.arguments[0] == STDOUT_FILENO &&
+               call.arguments[2] == modesOn.size() / 2;
+      },
+      [&] {
+        struct rlimit unlimited {RLIM_INFINITY, RLIM_INFINITY};
+        prlimit(writer, RLIMIT_FSIZE, &unlimited, nullptr);
+      },
+      [&] {
+        int terminal = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (terminal < 0 || dup2(terminal, STDOUT_FILENO) < 0) return 2;
+        struct rlimit half {modesOn.size() / 2, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &half);
+        TerminalGuard guard;  // a write past the limit fails rather than ending it
+        guard.Taken({Untouched, Untouched}, modesOn, "", {});
+        return 0;
+      });
+  EXPECT_TRUE(run.acted);
+  EXPECT_EQ(run.status, 0);
+  std::ifstream terminal(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(terminal), {}), modesOn);
+}
+
 TEST(TerminalGuardDeathTest, AWriteToAPipeNobodyReadsFailsWithEpipeAndTheProgramGoesOn) {
   EXPECT_EXIT(WriteToAPipeNobodyReads(), ::testing::ExitedWithCode(0), "");
 }
@@ -172,6 +300,8 @@ TEST(TerminalGuardDeathTest, ASignalIgnoredAtTheStartStaysIgnored) {
       {
         signal(SIGHUP, SIG_IGN);  // as nohup starts a program
         TerminalGuard guard;
+        SendFromAnotherProcess(SIGHUP);
+        guard.GiveBack();  // and ignored it stays once the guard gives the signals back
         SendFromAnotherProcess(SIGHUP);
         _exit(0);
       },
@@ -196,6 +326,30 @@ struct sigaction ActionOf(int signalNumber) {
   struct sigaction action{};
   sigaction(signalNumber, nullptr, &action);
   return action;
+}
+
+// Each handler runs with the signals a SignalHold holds held, so that a
+// second signal waits until the first has given the terminal back; the
+// faults are not held, as they come from the program's own instructions.
+TEST(TerminalGuard, EachHandlerHoldsWhatASignalHoldHolds) {
+  TerminalGuard guard;
+  sigset_t before, held;
+  pthread_sigmask(SIG_BLOCK, nullptr, &before);
+  {
+    SignalHold hold;
+    pthread_sigmask(SIG_BLOCK, nullptr, &held);
+  }
+  EXPECT_EQ(sigismember(&held, SIGTERM), 1);
+  EXPECT_EQ(sigismember(&held, SIGSEGV), 0);
+  for (int handled : {SIGINT, SIGPIPE, SIGSEGV, SIGTSTP, SIGWINCH, SIGRTMIN}) {
+    SCOPED_TRACE(handled);
+    const sigset_t mask = ActionOf(handled).sa_mask;
+    for (int other = 1; other < NSIG; ++other) {
+      if (other == SIGKILL || other == SIGSTOP || sigismember(&before, other) == 1) continue;
+      EXPECT_EQ(sigismember(&mask, other), sigismember(&held, other)) << other;
+    }
+  }
+  guard.GiveBack();
 }
 
 TEST(TerminalGuard, PutsEveryActionItReplacedBackWhenItGivesTheTerminalBack) {

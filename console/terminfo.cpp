@@ -21,6 +21,8 @@ bool Present(const char* value) {
 
 std::string Bytes(const char* value) {
   std::string bytes;
+  // ncurses' tputs sends nothing for a capability that is absent, but
+  // X/Open promises nothing for one.
   if (!Present(value)) return bytes;
   bytesBeingMade = &bytes;
   tputs(value, 1, AppendByte);
@@ -53,8 +55,10 @@ void KeepThePalette() {
 
 std::string CapabilityBytes(const char* name) { return Bytes(tigetstr(name)); }
 
+bool CanMoveTheCursor() { return Present(cursor_address); }
+
 std::string CursorMoveBytes(int row, int column) {
-  if (!Present(cursor_address)) return {};
+  if (!CanMoveTheCursor()) return {};
   return Bytes(tiparm(cursor_address, row, column));
 }
 

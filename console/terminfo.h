@@ -28,7 +28,10 @@ void KeepThePalette();
 // nothing when the terminal lacks it.
 std::string CapabilityBytes(const char* name);
 
-// The bytes that move the cursor to (row, column), counted from 0.
+// Whether the terminal can put the cursor at a row and column.
+bool CanMoveTheCursor();
+// The bytes that move the cursor to (row, column), counted from 0, or
+// nothing when it cannot.
 std::string CursorMoveBytes(int row, int column);
 
 // The escape sequences the terminal's description gives for the cursor,

@@ -350,7 +350,10 @@ TEST(Root, IsCutAfter126Or127Digits) {
            {"123.456", "11.1110755554986664846", 125},
            {".5", ".70710678118654752440", 126},
            {"0.001", ".031622776601683793319", 126},
-           {"3", "1.7320508075688772935", 126}}) {
+           {"3", "1.7320508075688772935", 126},
+           // The first pair that is not zero is the next to last (10^-251):
+           // the last pair still yields no digit.
+           {"." + Repeat(250, '0') + "1", "." + Repeat(125, '0') + "3", 126}}) {
     ShortText root = ROOT(ShortText(row.operand));
     SCOPED_TRACE("ROOT " + row.operand + " = " + std::string(root.view()));
     EXPECT_EQ(root.view().substr(0, row.start.size()), row.start);

@@ -55,6 +55,7 @@ inline std::optional<std::size_t> AlignOperands(ShortText& first, ShortText& sec
   std::optional<std::size_t> point = AlignPoints(first, second);
   if (!point) return std::nullopt;
   std::size_t length = std::max(first.size(), second.size());
+  // The tests only spare the longer operand an insert of no zeros.
   if (first.size() < length) first.insert(0, Zeros(length - first.size()));
   if (second.size() < length) second.insert(0, Zeros(length - second.size()));
   if (length == 0) return std::nullopt;
@@ -62,6 +63,7 @@ inline std::optional<std::size_t> AlignOperands(ShortText& first, ShortText& sec
 }
 
 // The usual form of a sum or difference: .75, never 0.75; 1.5, never 1.50.
+// The tests spare the calls that would change nothing.
 inline void TrimResult(ShortText& text) {
   if (text.starts_with('0')) TrimLeadingZeros(text);
   if (Holds(text, '.') && text.ends_with('0')) TrimTrailingZeros(text);
@@ -79,13 +81,8 @@ std::optional<ShortText> AddMagnitudes(ShortText first, ShortText second) {
   ShortText text = sum.carried ? ShortText("1") + sum.digits.view() : sum.digits;
   if constexpr (E == Edition::Limb) {
     // The limb edition writes the digits, then keeps F fraction digits, with
-    // the point at the very end when F is 0.
-    TrimLeadingZeros(text);
-    if (*point > 0) {
-      std::size_t fractionDigits = digits - (*point - 1);
-      if (text.size() < fractionDigits) text.insert(0, Zeros(fractionDigits - text.size()));
-      text.insert(text.size() - fractionDigits, '.');
-    }
+    // the point at the very end when F is 0 (the leading zeros go below).
+    if (*point > 0) text.insert(text.size() - (digits - (*point - 1)), '.');
   } else {
     // The digit edition writes every digit with the point where it falls, and
     // none after the last digit; no room for the point means "bad".
@@ -197,11 +194,12 @@ constexpr bool FitsProductArray(std::size_t digits) {
 template <Edition E>
 inline std::size_t FactorDigits(ShortText& operand) {
   const bool hadPoint = Holds(operand, '.');
-  if (hadPoint) DropPoint(operand);
+  DropPoint(operand);
   std::size_t countedZeros = 0;
   // The limb edition leaves the zeros leading a fraction's digits and the
   // zeros ending the operand out of the multiplication (the product gets the
-  // latter back); the digit edition multiplies every digit.
+  // latter back; the former only add digits to multiply, the product the
+  // same); the digit edition multiplies every digit.
   if constexpr (E == Edition::Limb) {
     if (hadPoint) TrimLeadingZeros(operand);
     const std::size_t signs = operand.starts_with('-') ? 1 : 0;
@@ -360,7 +358,8 @@ inline ShortText DividedByOne(const ShortText& dividend, bool negative, bool Int
 }
 
 // Continues a quotient whose remainder is not 0 with fraction digits until
-// the text is full, one place left for a sign.
+// the text is full, one place left for a sign (a digit more would be cut off
+// when the sign goes on, as a quotient is cut, not rounded).
 template <Engine G>
 inline void ContinueQuotient(typename G::Division& division, ShortText& quotient, bool negative) {
   if (quotient == "0") quotient.clear();

@@ -51,14 +51,17 @@ void DrawLengthLabel(Console& console, int labelColumn, int labelRow, unsigned c
 }
 
 // The editor keeps its own cursor, which wraps from column 80 to the next
-// row and from row 25 to row 1, and back the same way for Backspace.
+// row and from row 25 to row 1, and back the same way for Backspace. (No
+// editor of the programs reaches row 25: theirs start on row 14, and 255
+// characters end on row 17.)
 void RunEditor(Console& console, EditorKind kind, int column, int row, int limit,
                ShortText& slot, int labelColumn, int labelRow, unsigned char name) {
   ShortText text;
   // A text holds no more than its capacity, whatever the caller asks for.
   int remaining = std::min<int>(limit, ShortText::Capacity);
   // The last character the text has room for stores it at once, if typed;
-  // a pasted one waits for Enter, for a paste never leaves the editor.
+  // a pasted one waits for Enter, for a paste never leaves the editor. (Read
+  // only while the text is full, which only a character makes it.)
   bool filledByAPaste = false;
   while (remaining > 0 || filledByAPaste) {
     int key = console.GetEditorKey();
@@ -83,12 +86,11 @@ void RunEditor(Console& console, EditorKind kind, int column, int row, int limit
         column = console::ScreenColumns;
         if (--row < 1) row = console::ScreenRows;
       }
+      // Erased where it stood; the length's label then takes the cursor.
       console.MoveCursor(column, row);
       console.Write(" ");
-      console.MoveCursor(column, row);
       text.pop_back();
       ++remaining;
-      filledByAPaste = false;
     } else {
       console.RefuseKey();
     }

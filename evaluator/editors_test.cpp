@@ -260,6 +260,21 @@ TEST_F(EditorTest, AGivenFormulaTakesSquareAndRootInUtf8) {
   EXPECT_EQ(velmora::ValueAsTyped("\u00b2").refused, "\u00b2");
 }
 
+// A refused character is named whole, from the highest lead byte of each
+// length, and a lead byte without its continuation alone.
+TEST_F(EditorTest, AGivenCharacterIsRefusedWholeOrALeadByteAlone) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"A+\xDF\xBF" "B", "\xDF\xBF"},
+      {"A+\xEF\xBF\xBD" "B", "\xEF\xBF\xBD"},
+      {"A+\xF4\x8F\xBF\xBF" "B", "\xF4\x8F\xBF\xBF"},
+      {"A+\xC3" "B", "\xC3"},
+      {"A+\xE2\x82" "B", "\xE2"},
+  };
+  for (const auto& [given, refused] : cases) {
+    EXPECT_EQ(velmora::FormulaAsTyped(given).refused, refused) << given;
+  }
+}
+
 TEST_F(EditorTest, TheFormulaEditorStoresSAsSquareAndRAsSquareRoot) {
   terminal.Type("sSrRaA(h)\r");
   Edit(Editor::Formula);

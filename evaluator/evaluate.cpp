@@ -52,13 +52,13 @@ int AskFormulaNumber(Console& console) {
 
 // Asks at the start of `row`, over whatever stands there, until y or n.
 bool AskYes(Console& console, int row, std::string_view question) {
-  int key = 0;
-  while (!IsYesOrNo(key)) {
+  int key;
+  do {
     console.MoveCursor(1, row);
     console.Write(question);
     QuestionTone(console);
     key = console.GetKey();
-  }
+  } while (!IsYesOrNo(key));
   return IsYes(key);
 }
 
@@ -94,8 +94,8 @@ void ShowEvaluation(Console& console, ProgramState& state, int number) {
 // Appends the record whole or not at all: a write that fails part-way is
 // taken back, with signals held so that an ending one cannot come between.
 // A log removed since start is created again; one that is no longer a file
-// the log may be (a FIFO, a device, another user's link) is refused. False
-// when the record could not be written.
+// the log may be (a FIFO, a device but /dev/null, another user's link) is
+// refused. False when the record could not be written.
 bool AppendToResultsLog(ProgramState& state, const std::string& record) {
   ResultsLogFile log = OpenResultsLog(true);
   if (log.descriptor < 0) return false;
@@ -103,16 +103,11 @@ bool AppendToResultsLog(ProgramState& state, const std::string& record) {
     ::close(log.descriptor);
     return false;
   }
-  bool written;
-  if (log.regular) {
-    SignalsHeld held;
-    written = WriteAll(log.descriptor, record);
-    if (!written) {
-      // Should taking the part back fail too, there is nothing left to try.
-      [[maybe_unused]] int ignored = ftruncate(log.descriptor, log.size);
-    }
-  } else {
-    written = WriteAll(log.descriptor, record);  // /dev/null
+  SignalsHeld held;
+  bool written = WriteAll(log.descriptor, record);
+  if (!written) {
+    // Should taking the part back fail too, there is nothing left to try.
+    [[maybe_unused]] int ignored = ftruncate(log.descriptor, log.size);
   }
   if (close(log.descriptor) != 0) written = false;
   return written;

@@ -208,6 +208,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "STRING EXPRESSION TOO LONG---BIGNUM FORMAT IN ERROR.",
                     "RPN EVALUATION=bad", "length of bignum expression=3"}}));
 
+// The screen the command was chosen from is cleared before the first
+// question's tone sounds, not seen meanwhile.
+TEST_F(EvaluateCommandTest, TheFirstQuestionsToneSoundsOverAClearedScreen) {
+  console.MoveCursor(1, 10);
+  console.Write("the main menu");
+  Evaluate("1nn");
+  ASSERT_FALSE(terminal.ScreensAtTones().empty());
+  EXPECT_EQ(terminal.ScreensAtTones()[0].Row(10), Padded(""));
+}
+
 TEST_F(EvaluateCommandTest, TheQuestionsAreWrittenOverALongFormulasOutput) {
   // 128 operands: every line but the value wraps, and the output scrolls the
   // screen up one row before the questions are asked.

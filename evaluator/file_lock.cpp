@@ -42,8 +42,9 @@ bool NamesFile(std::string_view word, dev_t device, ino_t inode) {
   if (first == std::string_view::npos) return false;
   std::size_t second = word.find(':', first + 1);
   if (second == std::string_view::npos) return false;
-  unsigned int major = 0, minor = 0;
-  unsigned long long number = 0;
+  // Each read only where the one before it parsed.
+  unsigned int major{}, minor{};
+  unsigned long long number{};
   return ParseWhole(word.substr(0, first), major, 16) &&
          ParseWhole(word.substr(first + 1, second - first - 1), minor, 16) &&
          ParseWhole(word.substr(second + 1), number) && makedev(major, minor) == device &&
@@ -91,9 +92,9 @@ bool SameFileOpen(int first, int second) {
 std::optional<pid_t> FlockHolderIn(std::string_view locks, dev_t device, ino_t inode) {
   while (!locks.empty()) {
     std::size_t end = locks.find('\n');
-    std::vector<std::string_view> words = Words(locks.substr(0, end));
+    std::vector<std::string_view> words = Words(locks.substr(0, end));  // [0], its number, unread
     locks.remove_prefix(end == std::string_view::npos ? locks.size() : end + 1);
-    pid_t holder = 0;
+    pid_t holder{};  // read only where it parsed
     if (words.size() >= 6 && words[1] == "FLOCK" && NamesFile(words[5], device, inode) &&
         ParseWhole(words[4], holder) && holder > 0) {
       return holder;
@@ -105,9 +106,7 @@ std::optional<pid_t> FlockHolderIn(std::string_view locks, dev_t device, ino_t i
 std::optional<pid_t> FlockHolder(int descriptor) {
   struct stat file;
   if (::fstat(descriptor, &file) != 0) return std::nullopt;
-  std::optional<std::string> locks = ReadWhole("/proc/locks");
-  if (!locks) return std::nullopt;
-  return FlockHolderIn(*locks, file.st_dev, file.st_ino);
+  return FlockHolderIn(ReadWhole("/proc/locks").value_or(""), file.st_dev, file.st_ino);
 }
 
 std::optional<std::string> ProcessName(pid_t process) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -46,6 +47,7 @@ TEST(FlockHolderIn, FindsTheFlockOfTheFileAndNothingElse) {
       {"the device in decimal is no match", "1: FLOCK  ADVISORY  WRITE 1234 254:00:10952921 0 EOF\n",
        std::nullopt},
       {"a holder out of sight", "1: FLOCK  ADVISORY  WRITE 0 fe:00:10952921 0 EOF\n", std::nullopt},
+      {"init holds it", "1: FLOCK  ADVISORY  WRITE 1 fe:00:10952921 0 EOF\n", 1},
       {"a line cut short", "1: FLOCK  ADVISORY  WRITE 1234", std::nullopt},
       {"nothing", "", std::nullopt},
   };
@@ -74,8 +76,38 @@ TEST(LockWithoutWaiting, TakesTheLockOnceAndTellsWhoHoldsIt) {
   EXPECT_EQ(velmora::LockWithoutWaiting(second.get()), LockOutcome::Taken);
 }
 
+// Descriptor 0 too, as the log gets when standard input was closed at the
+// start: the holder closes it when it ends or takes another.
+TEST(HeldDescriptor, ClosesWhatItHoldsDescriptor0Too) {
+  int input = ::dup(0);
+  ASSERT_GE(input, 0);
+  ::close(0);
+  {
+    HeldDescriptor held(::open("/dev/null", O_RDONLY));
+    ASSERT_EQ(held.get(), 0);
+  }
+  EXPECT_EQ(::fcntl(0, F_GETFD), -1) << "closed when it ended";
+  {
+    HeldDescriptor held(::open("/dev/null", O_RDONLY));
+    ASSERT_EQ(held.get(), 0);
+    held = HeldDescriptor(::open("/dev/null", O_RDONLY));
+    EXPECT_EQ(::fcntl(0, F_GETFD), -1) << "closed when it took another";
+  }
+  ASSERT_EQ(::dup2(input, 0), 0);
+  ::close(input);
+}
+
 TEST(ProcessName, IsTheNameThisProcessRunsAs) {
   EXPECT_EQ(velmora::ProcessName(getpid()), std::optional<std::string>("file_lock_test"));
+}
+
+// A holder may end between the look at the locks and the look at its name.
+TEST(ProcessName, OfAProcessThatHasEndedIsNone) {
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  EXPECT_EQ(velmora::ProcessName(child), std::nullopt);
 }
 
 // Two descriptors of one file, whether the same open, a dup or another

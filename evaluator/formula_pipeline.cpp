@@ -13,18 +13,18 @@ struct Operator {
   char character;
   Operation operation;
   std::string_view name;   // the operation, as the call text shows it
-  int operands;            // 1 or 2
+  bool binary;             // two operands, else one
   std::string_view flags;  // the call text's words for the false flags the call passes
 };
 
 constexpr Operator Operators[] = {
-    {'+', Operation::Plus, "PLUS", 2, ",FALSE"},
-    {'-', Operation::Minus, "MINUS", 2, ",FALSE"},
-    {'*', Operation::Times, "TIMES", 2, ",FALSE"},
-    {'/', Operation::Divide, "DIVIDE", 2, ",FALSE,FALSE"},
-    {'!', Operation::Fac, "FAC", 1, ""},
-    {SquareCharacter, Operation::Square, "SQUARE", 1, ""},
-    {RootCharacter, Operation::Root, "ROOT", 1, ""},
+    {'+', Operation::Plus, "PLUS", true, ",FALSE"},
+    {'-', Operation::Minus, "MINUS", true, ",FALSE"},
+    {'*', Operation::Times, "TIMES", true, ",FALSE"},
+    {'/', Operation::Divide, "DIVIDE", true, ",FALSE,FALSE"},
+    {'!', Operation::Fac, "FAC", false, ""},
+    {SquareCharacter, Operation::Square, "SQUARE", false, ""},
+    {RootCharacter, Operation::Root, "ROOT", false, ""},
 };
 
 // The programs' engine, in the edition velmora links.
@@ -48,7 +48,7 @@ void DiscardEntries(TextStack& stack) {
 // Pops the operator's operands, the right one first; false when the stack
 // runs out before all are taken.
 bool TakeOperands(ProgramState& state, const Operator& op) {
-  if (op.operands == 2) {
+  if (op.binary) {
     if (state.Stack.StackEmpty) return false;
     Pop(state.Stack, state.RightOperand);
   }
@@ -65,7 +65,7 @@ Text CallText(const Operator& op, std::string_view left, std::string_view right)
   Text call(op.name);
   call += '(';
   call += left;
-  if (op.operands == 2) {
+  if (op.binary) {
     call += ',';
     call += right;
   }
@@ -94,7 +94,7 @@ void CheckCall(CallCheck& check, const Operator& op, const ShortText& left,
 }
 
 ShortText OperandValue(const ProgramState& state, char character) {
-  char upper = character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A')
+  char upper = character >= 'a' && character <= 'h' ? static_cast<char>(character - 'a' + 'A')
                                                     : character;
   if (upper >= 'A' && upper <= 'H') return state.Variables[upper - 'A'];
   return OneCharacter(character);

@@ -148,6 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TranslationCase{"~(~A+B)", "A~B+~"},
                       // ... and behind the result of one in front
                       TranslationCase{"~A^", "A~^"}, TranslationCase{"A+~B!", "AB~!+"},
+                      // behind ")", even of nothing, one-operand operators act on what it closed
+                      TranslationCase{"()~^A", "~A^"}, TranslationCase{"(A+)~^B", "A+~B^"},
                       // behind an operand, "(" makes a one-operand operator wait again
                       TranslationCase{"A(~~B)", "AB~~"},
                       // against the caller's promise: unpartnered parentheses vanish
@@ -312,6 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
         EvaluationCase{"", "", true},
         // operands that name no variable stand for themselves
         EvaluationCase{"I", "I", true}, EvaluationCase{"x", "x", true},
+        EvaluationCase{"h", "bad", true}, EvaluationCase{"i", "i", true},
         EvaluationCase{"?", "?", true}, EvaluationCase{" ", " ", true},
         // what the library answers for texts that are no numbers
         EvaluationCase{"GA+", "bad", true}, EvaluationCase{"HA*", "bad", true},

@@ -24,6 +24,7 @@
 #include "evaluator/load_save.h"
 #include "evaluator/saved_values.h"
 #include "evaluator/velmora.h"
+#include "tests/support/interrupting_signal.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_files.h"
 #include "tests/support/traced_child.h"
@@ -709,6 +710,27 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const auto& call) { return OpensName(call, "values"); }}),
     [](const ::testing::TestParamInfo<PutInPlace>& change) { return change.param.description; });
 
+// A link of the user's that another program makes a file of between the
+// save's look at it and its read of where it leads is left as it is: the
+// save writes the file that now has the name, and what the link led to is
+// untouched.
+TEST_F(InterferedSaveTest, ALinkMadeAFileMeanwhileIsSavedToAsAFile) {
+  WriteBytes("values.txt", "old\r\n");
+  fs::create_symlink("values.txt", "link");
+  WriteBytes("other", "another program's\r\n");
+  testing_support::TracedRun run = SaveWhile(
+      "link",
+      [](const testing_support::SystemCallEntry& call) {
+        return (call.number == SYS_readlink && call.TextAt(call.arguments[0]) == "link") ||
+               (call.number == SYS_readlinkat && call.TextAt(call.arguments[1]) == "link");
+      },
+      [] { fs::rename("other", "link"); });
+  EXPECT_TRUE(run.acted);
+  EXPECT_EQ(run.status, 1) << "the save was refused";
+  EXPECT_EQ(ReadBytes("link"), CrLfLines(StartValues));
+  EXPECT_EQ(ReadBytes("values.txt"), "old\r\n");
+}
+
 // Once the new file has the name, its temporary name is free, and another
 // program may take it: the save removes no temporary name after that.
 TEST_F(InterferedSaveTest, RemovesNoTemporaryNameOnceTheFileHasTheName) {
@@ -775,27 +797,7 @@ TEST_F(InterferedSaveTest, TriesAHundredTemporaryNamesMoreBeforeItGivesUp) {
   }
 }
 
-// A signal whose handler returns, as a resize of the terminal may, ends a
-// wait of the program's in the middle (EINTR): the wait and the transfer
-// go on.
-class InterruptingSignal {
- public:
-  InterruptingSignal() : thread_(pthread_self()) {
-    struct sigaction action {};
-    action.sa_handler = [](int) {};
-    sigaction(SIGUSR1, &action, &previous_);  // no SA_RESTART
-  }
-  ~InterruptingSignal() { sigaction(SIGUSR1, &previous_, nullptr); }
-  InterruptingSignal(const InterruptingSignal&) = delete;
-  InterruptingSignal& operator=(const InterruptingSignal&) = delete;
-
-  // From another thread: interrupts the thread that made this object.
-  void Send() const { pthread_kill(thread_, SIGUSR1); }
-
- private:
-  pthread_t thread_;
-  struct sigaction previous_ {};
-};
+using testing_support::InterruptingSignal;
 
 // The signals a thread holds back, as /proc tells them (its SigBlk mask).
 std::string HeldBy(pid_t thread) {

@@ -59,7 +59,6 @@ constexpr int LabelColumn = 34, LabelRow = EditPromptRow;
 
 void ShowList(Console& console, const ListScreen& list) {
   console.ClearWindow();
-  console.HighIntensity();
   console.SetColour(colour::White);
   console.WriteAt(list.titleColumn, TitleRow, list.title);
   console.WriteAt(list.headingColumn, HeadingRow, list.heading);
@@ -68,7 +67,6 @@ void ShowList(Console& console, const ListScreen& list) {
   for (std::string_view item : list.items) console.WriteAt(list.itemColumn, row++, item);
   console.WriteAt(36, row, list.exitLine);
   console.MoveCursor(list.promptColumn, BottomRow);
-  console.HighIntensity();
   console.SetColour(colour::BlinkingYellow);
   console.Write(list.prompt);
   console.SetColour(colour::White);
@@ -80,16 +78,13 @@ void ShowEditScreen(Console& console, const EditScreen& screen, unsigned char na
                     const ShortText& slot) {
   console.ClearWindow();
   console.MoveCursor(34, TitleRow);
-  console.HighIntensity();
   console.SetColour(colour::White);
   console.Write(screen.title);
-  console.LowIntensity();
   console.SetColour(colour::Yellow);
   console.MoveCursor(1, CurrentTextRow);
   console.WriteCharacter(name);
   console.Write("=");
   console.Write(slot);
-  console.HighIntensity();
   console.SetColour(colour::BlinkingYellow);
   console.MoveCursor(1, EditPromptRow);
   console.Write("ENTER NEW VALUE FOR ");

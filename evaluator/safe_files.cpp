@@ -270,12 +270,15 @@ ReplaceResult ReplaceThroughNamedFile(const Place& place, const struct stat* old
                                       std::string_view bytes) {
   SignalsHeld held;
   TemporaryName temporary(place);
-  int file = -1;
+  int file = -1;  // each attempt sets it; read only once one has made the file
   bool made = temporary.Take([&](const char* name) {
     file = ::openat(place.folder(), name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                     NewFileMode(old));
     return file >= 0;
   });
+  // Said at once: file is -1 here (the last attempt's open failed), on
+  // which FillAndName would come to the same, its fstat, write or fsync
+  // failing.
   if (!made) return NoNewFile(old);
   // Closed before it is named, so that a write the close reports failed
   // leaves the old file in its place.
@@ -399,7 +402,8 @@ ResultsLogFile OpenResultsLog(bool append) {
   if (existed && NotALogFile(named) != nullptr) return NotAFile(NotALogFile(named));
 
   int flags = O_WRONLY | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
-  int descriptor = ::open(path.c_str(), flags | (append ? O_APPEND : 0), 0666);
+  if (append) flags |= O_APPEND;
+  int descriptor = ::open(path.c_str(), flags, 0666);
   if (descriptor < 0) return CannotCreate(errno);
   struct stat opened;
   ResultsLogFile refused;

@@ -65,7 +65,6 @@ void StartUp(Console& console, ProgramState& state) {
 
 void ShowMainMenu(Console& console) {
   console.ClearWindow();
-  console.HighIntensity();
   console.SetColour(colour::White);
   console.WriteAt(15, TitleRow, "velmora");
   console.LowIntensity();

@@ -22,11 +22,14 @@ inline constexpr const char* StartVariable = "?";
 inline constexpr const char* StartFormula = "???";
 
 // The program-wide state: set at start-up, read and written by the
-// commands, alive until the program stops.
+// commands, alive until the program stops. The working items that start
+// value-initialised are set before they are read.
 struct ProgramState {
   TextStack Stack;
-  std::uint8_t CharIndex = 0;  // the position of the translations' character loops
-  std::uint8_t CurrentPrecedence = 0;
+  // The position of the translations' character loops, which nothing reads
+  // once they are done.
+  std::uint8_t CharIndex{};
+  std::uint8_t CurrentPrecedence{};
   ShortText CurrentFormula;
   ShortText RpnText;
   ShortText ResultText;  // the call text, then the value of the formula
@@ -36,7 +39,7 @@ struct ProgramState {
   std::array<ShortText, VariableCount> Variables;
   std::array<ShortText, FormulaCount> Formulas;
   unsigned char MenuKey = ' ';  // the name of the item being edited
-  std::uint8_t MenuChoice = 0;
+  std::uint8_t MenuChoice{};
   // velmora.out as start-up emptied it, open and locked for the whole run,
   // so that another velmora in this folder leaves it alone.
   HeldDescriptor ResultsLogLock;

@@ -24,14 +24,16 @@ inline bool WriteAll(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
+    // No Linux descriptor answers a write of some bytes with 0 (below); one
+    // that did would fail here too, after the wait.
     if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
       if (left.count() <= 0) return false;
-      pollfd ready{descriptor, POLLOUT, 0};
+      pollfd ready{descriptor, POLLOUT, 0};  // its revents are poll's to set
       if (::poll(&ready, 1, static_cast<int>(left.count())) < 0 && errno != EINTR) return false;
       continue;
     }
-    if (written <= 0) return false;
+    if (written <= 0) return false;  // no descriptor takes nothing without an error
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return true;

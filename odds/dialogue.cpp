@@ -22,17 +22,18 @@ constexpr std::string_view Explanation[] = {
     "POSSIBLE CHOICES YOU HAVE AND THE ODDS AT GETTING THE RIGHT COMBINATION.",
 };
 
-// What lives through the whole run.
+// What lives through the whole run. Each cycle sets both counts before it
+// reads them.
 struct ProgramState {
-  std::int16_t ObjectCount = 0;  // n
-  std::int16_t ItemCount = 0;    // k
-  ShortText Answer;              // the answer to the repeat question
+  std::int16_t ObjectCount{};  // n
+  std::int16_t ItemCount{};    // k
+  ShortText Answer;            // the answer to the repeat question
 };
 
 void RefuseNumber(Console& console) { console.Tone(40, 100, console::ToneKind::Refusal); }
 
+// On the console as it starts, blank.
 void ShowStartScreen(Console& console) {
-  console.ClearWindow();
   console.SetColour(7);
   console.WriteAt(32, 1, "BRESKOL");
   int row = 2;

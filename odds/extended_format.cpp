@@ -43,7 +43,7 @@ ShortText Scientific(bool negative, const Significand& rounded) {
   text += '.';
   text += std::string_view(rounded.Digits + 1, SignificantDigits - 1);
   // An integer conversion, unlike a floating one, is the same in every locale.
-  char exponent[16];
+  char exponent[sizeof "E-2147483648"];  // the longest an int gives
   std::snprintf(exponent, sizeof exponent, "E%+05d", rounded.Exponent);
   return text + exponent;
 }
@@ -60,13 +60,12 @@ ShortText FormatFixed(long double x, int decimals) {
 
   // Keep the digits down to the last decimal written, rounding half up on
   // the first digit dropped; a value whose first digit lies two places or
-  // more beyond the last decimal is written as zeros.
+  // more beyond the last decimal is written as zeros (its count is below 0,
+  // and every digit written stands before its first).
   int kept = decimals + rounded.Exponent + 1;
-  if (kept < 0) {
-    kept = 0;
-  } else if (kept >= SignificantDigits) {
+  if (kept >= SignificantDigits) {
     kept = SignificantDigits;
-  } else if (rounded.Digits[kept] >= '5') {
+  } else if (kept >= 0 && rounded.Digits[kept] >= '5') {
     int digit = kept - 1;
     while (digit >= 0 && rounded.Digits[digit] == '9') rounded.Digits[digit--] = '0';
     if (digit >= 0) {

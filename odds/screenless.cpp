@@ -14,8 +14,8 @@ namespace {
 // Both counts of a pair, or why the prompts would refuse them: the first
 // count refused is named, with the prompt's message.
 struct Counts {
-  int objects = 0;
-  int items = 0;
+  int objects{};  // both set, and read, only where there is no refusal
+  int items{};
   std::string refusal;
 };
 
@@ -42,7 +42,7 @@ Counts ReadCounts(const Variant& variant, std::string_view objectWord, std::stri
   std::optional<int> objects = ReadCount(objectWord, 2, variant.MaximumObjects, counts.refusal);
   if (!objects) return counts;
   std::optional<int> items = ReadCount(itemWord, 1, *objects, counts.refusal);
-  if (!items) return counts;
+  if (!items) return counts;  // a refusal, the only part of them then read
   counts.objects = *objects;
   counts.items = *items;
   return counts;

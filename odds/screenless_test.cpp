@@ -138,6 +138,19 @@ TEST_P(SharedDialogueTest, ScreenlessPairsFromStandardInputAreAnsweredLineByLine
   EXPECT_EQ(printed.status, 1);
 }
 
+// Only the first 1024 bytes of a line are read: a pair with more blanks
+// behind it than that is refused, as what follows might be a third word.
+TEST_P(SharedDialogueTest, ScreenlessLinesLongerThan1024BytesHoldNoPair) {
+  const std::string pair = "36 6";
+  Printed printed = RunScreenless(*GetParam(), {true, {}, {}},
+                                  pair + std::string(1024 - pair.size(), ' ') + "\n" + pair +
+                                      std::string(1025 - pair.size(), ' ') + "\n");
+  EXPECT_EQ(printed.output, RunScreenless(*GetParam(), {false, "36", "6"}).output +
+                                RefusedPair(*GetParam(), "", ""));
+  EXPECT_EQ(printed.error, "breskol: line 2: not a pair of numbers N K\n");
+  EXPECT_EQ(printed.status, 1);
+}
+
 // Memory that runs out in a calculation ends the run after the answers so
 // far, with the reason and status 1.
 TEST_P(SharedDialogueTest, ScreenlessMemoryShortInACalculationIsAFailure) {

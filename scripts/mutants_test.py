@@ -5,6 +5,7 @@ false ones: what it may change in a source, and how it draws the sample."""
 import importlib.machinery
 import importlib.util
 import sys
+import tempfile
 import unittest
 from pathlib import Path
 
@@ -104,6 +105,70 @@ class WhatMayChange(unittest.TestCase):
         (mutant,) = [m for m in mutants.mutants_in(source, "f.cpp") if m.after == "<="]
         self.assertEqual((mutant.path, mutant.line), ("f.cpp", 3))
         self.assertEqual(mutants.apply(source, mutant), source.replace("a < 0;", "a <= 0;"))
+
+
+class ARetry(unittest.TestCase):
+    SOURCE = "int F(int a) {\n  if (a < 0) return 1;\n  return a < 0;\n}\n"
+
+    def survivor(self):
+        (mutant,) = [m for m in mutants.mutants_in(self.SOURCE, "f.cpp") if m.line == 3 and m.after == "<="]
+        return mutants.noted(mutant, self.SOURCE)
+
+    def test_finds_a_survivor_on_its_line_where_lines_came_and_went_above(self):
+        note = self.survivor()
+        for description, source, line in [
+                ("as it was", self.SOURCE, 3),
+                ("a line more above", self.SOURCE.replace("{\n", "{\n  g();\n", 1), 4),
+                ("a line fewer above", self.SOURCE.replace("  if (a < 0) return 1;\n", ""), 2)]:
+            with self.subTest(description):
+                found = mutants.found_again(note, source)
+                self.assertEqual((found.line, found.before, found.after), (line, "<", "<="))
+                self.assertIn("return a <= 0;", mutants.apply(source, found))
+
+    def test_of_two_lines_that_read_alike_takes_the_nearer(self):
+        source = "int F(int a) {\n  return a < 0;\n  g();\n  g();\n  return a < 0;\n}\n"
+        note = dict(self.survivor(), line=4)
+        self.assertEqual(mutants.found_again(note, source).line, 5)
+
+    def test_of_lines_that_read_alike_takes_the_one_among_the_same_lines(self):
+        source = "void F() {\n  a();\n  g();\n}\nvoid G() {\n  b();\n  g();\n}\n"
+        (mutant,) = [m for m in mutants.mutants_in(source) if m.line == 7 and m.kind == "statement"]
+        note = mutants.noted(mutant, source)
+        moved = source.replace("void G() {\n  b();\n  g();\n}\n", "") + "\n" * 6 + \
+            "void G() {\n  b();\n  g();\n}\n"
+        self.assertEqual(mutants.found_again(note, moved).line, 13)  # not 3, nearer
+
+    def test_a_survivor_whose_line_changed_is_gone(self):
+        note = self.survivor()
+        for description, source in [
+                ("the line changed", self.SOURCE.replace("return a < 0;", "return a <= 0;")),
+                ("the line now in a comment",
+                 self.SOURCE.replace("  return a < 0;\n", "/*\n  return a < 0;\n*/\n  return 0;\n"))]:
+            with self.subTest(description):
+                self.assertIsNone(mutants.found_again(note, source))
+
+
+class TheSameCode(unittest.TestCase):
+    def test_only_object_files_as_they_were_are_the_same_code(self):
+        with tempfile.TemporaryDirectory() as folder:
+            build = Path(folder)
+            worker = mutants.Worker(0, 1)
+            worker.build = build
+            (build / "sub").mkdir()
+            (build / "a.cpp.o").write_bytes(b"one")
+            (build / "sub" / "b.cpp.o").write_bytes(b"two")
+            (build / "program").write_bytes(b"linked")
+            worker.note_objects()
+            for description, change, same in [
+                    ("nothing rebuilt", lambda: None, True),
+                    ("rebuilt as it was", lambda: (build / "a.cpp.o").write_bytes(b"one"), True),
+                    ("a program linked anew", lambda: (build / "program").write_bytes(b"other"), True),
+                    ("an object of other code", lambda: (build / "sub" / "b.cpp.o").write_bytes(b"2"), False),
+                    ("as it was again", lambda: (build / "sub" / "b.cpp.o").write_bytes(b"two"), True),
+                    ("an object more", lambda: (build / "c.cpp.o").write_bytes(b"three"), False)]:
+                with self.subTest(description):
+                    change()
+                    self.assertEqual(worker.same_code(), same)
 
 
 class TheSample(unittest.TestCase):

@@ -40,6 +40,13 @@ TEST_P(ProgramCommandLine, HelpGoesToStandardOutputBeforeTheTerminalIsNeeded) {
   std::string synopsis = program == "velmora" ? "[OPTION]... [NAME=VALUE]..." : "[OPTION] [N K | -]";
   EXPECT_TRUE(run.standardOutput.starts_with("Usage: " + program + " " + synopsis + "\n"))
       << run.standardOutput;
+  // Each program runs without a screen when given arguments (velmora takes
+  // options and operands, breskol operands alone), and its help says so.
+  EXPECT_NE(run.standardOutput.find("\nWithout arguments it needs a terminal of at least 80 columns"
+                                    " and 25 rows;\nwith them it prints its results without one, "
+                                    "for scripts and pipes.\n"),
+            std::string::npos)
+      << run.standardOutput;
   for (std::size_t start = 0; start < run.standardOutput.size();) {
     std::size_t end = run.standardOutput.find('\n', start);
     EXPECT_LE(end - start, 79U) << "wider than a terminal: "
@@ -48,6 +55,20 @@ TEST_P(ProgramCommandLine, HelpGoesToStandardOutputBeforeTheTerminalIsNeeded) {
   }
   EXPECT_EQ(run.standardError, "");
   EXPECT_TRUE(DirectoryIsEmpty());
+}
+
+// velmora's options as its manual names them: the short name where there
+// is one, and the value each takes.
+TEST(VelmoraCommandLine, HelpNamesEachOptionAsTheManualDoes) {
+  testing_support::TemporaryDirectory directory;
+  ProgramRun run = RunProgram("velmora", {"--help"}, directory.path());
+  for (const char* names : {"  -e, --evaluate=FORMULA  ", "  -f, --values=FILE       ",
+                            "      --stages            ", "      --record            ",
+                            "      --verify            ", "      --help              ",
+                            "      --version           "}) {
+    EXPECT_NE(run.standardOutput.find(std::string("\n") + names), std::string::npos)
+        << names << " in\n" << run.standardOutput;
+  }
 }
 
 TEST_P(ProgramCommandLine, VersionIsTheProjectsVersion) {

@@ -38,6 +38,10 @@ constexpr std::string_view MetaSendsEscapeBack = "\x1b[?1036r";
 // xterm's "original colours" (its oc): it would reset a palette the user set.
 constexpr std::string_view PaletteReset = "\x1b]104";
 
+// xterm's switches to its alternate screen and back.
+constexpr std::string_view AlternateScreenOn = "\x1b[?1049h";
+constexpr std::string_view AlternateScreenOff = "\x1b[?1049l";
+
 // What an 80x24 window shows in the screen's place.
 constexpr std::string_view NoticeAt80x24 =
     "Needs 80x25; this window is 80x24. Make it larger, or press Esc to end.";
@@ -328,6 +332,24 @@ TEST_P(TerminalModes, KeysComeAsTypedWhileItRunsAndTheShellsModesComeBack) {
   std::size_t back = run.Output().rfind(MetaSendsEscapeBack);
   EXPECT_NE(back, std::string::npos) << run.Output();
   EXPECT_GT(back, run.Output().rfind(program.shown)) << run.Output();
+}
+
+// The screen is drawn on the terminal's main screen, where it stays in view
+// once the program ends: the switch to the alternate one that starting
+// ncurses asks for is taken back before anything is drawn, and never asked
+// for again.
+TEST_P(TerminalModes, TheScreenIsDrawnOnTheMainScreen) {
+  const Program program = GetParam();
+  PseudoTerminalRun run(testing_support::ProgramPath(program.name), 80, 25);
+  ASSERT_TRUE(run.Started());
+  ASSERT_TRUE(run.WaitForOutput(program.shown)) << run.Output();
+  run.Type(program.ending);
+  EXPECT_EQ(run.WaitForExit(), 0) << run.Output();
+  const std::string& output = run.Output();
+  std::size_t alternate = output.find(AlternateScreenOn);
+  ASSERT_NE(alternate, std::string::npos) << "xterm's description has the switch";
+  EXPECT_LT(output.find(AlternateScreenOff, alternate), output.find(program.shown)) << output;
+  EXPECT_EQ(output.rfind(AlternateScreenOn), alternate) << output;
 }
 
 // Ctrl-Z gives the user's Alt back with the terminal, and going on asks

@@ -130,6 +130,17 @@ TEST_F(ScreenlessVelmora, MessagesShowBytesThatAreNoTextOfTheLocaleAsHex) {
        "velmora: B=\\x80: the value editor takes no '\\x80' (try 'velmora --help')\n"},
       {"C.UTF-8", {"-f", "\xff" + e}, "",
        "velmora: \\xFF" + e + ": No such file or directory (try 'velmora --help')\n"},
+      // a character of four bytes, of three and of two, from the lowest lead byte of each
+      // (C0 makes no character, but takes its continuation byte with it)
+      {"C.UTF-8", {"-e", "A+\xf0\x90\x80\x80"}, "",
+       "velmora: -e A+\xf0\x90\x80\x80: the formula editor takes no '\xf0\x90\x80\x80'"
+       " (try 'velmora --help')\n"},
+      {"C.UTF-8", {"-e", "A+\xe0\xa0\x80"}, "",
+       "velmora: -e A+\xe0\xa0\x80: the formula editor takes no '\xe0\xa0\x80'"
+       " (try 'velmora --help')\n"},
+      {"C.UTF-8", {"-e", "A+\xc0\x80"}, "",
+       "velmora: -e A+\\xC0\\x80: the formula editor takes no '\\xC0\\x80'"
+       " (try 'velmora --help')\n"},
   };
   for (const QuotedCase& quoted : cases) {
     SCOPED_TRACE(quoted.message);
@@ -404,8 +415,38 @@ TEST_P(ScreenlessOdds, ARefusedCountGetsThePromptsMessage) {
             program + ": -5: Must be from 2 to " + std::to_string(maximum) + "!\n");
   EXPECT_EQ(Odds({"36", "37"}).standardError, program + ": 37: Must be from 1 to 36!\n");
   EXPECT_EQ(Odds({"36", "six"}).standardError, program + ": six: not a number\n");
+  EXPECT_EQ(Odds({"36 x", "6"}).standardError, program + ": 36 x: not a number\n");  // one word only
   // A byte that is no text is shown as \xNN, in any locale.
   EXPECT_EQ(Odds({"\xff", "6"}).standardError, program + ": \\xFF: not a number\n");
+}
+
+// What a refusal quotes, on standard error and in its result lines, is
+// shown as text of the locale: UTF-8 as itself in a UTF-8 locale, and in the
+// C locale each byte beyond ASCII as \xNN.
+TEST_P(ScreenlessOdds, ARefusalQuotesTheCountInTheLocalesCharacters) {
+  struct QuotedCase {
+    const char* locale;
+    bool fromInput;
+    std::string shown;  // how the count "é" is quoted
+  };
+  const std::string e = "\xc3\xa9";
+  const QuotedCase cases[] = {
+      {"C", false, "\\xC3\\xA9"},
+      {"C.UTF-8", false, e},
+      {"C", true, "\\xC3\\xA9"},
+      {"C.UTF-8", true, e},
+  };
+  for (const QuotedCase& quoted : cases) {
+    SCOPED_TRACE(std::string(quoted.locale) + (quoted.fromInput ? ", from input" : ""));
+    RunSettings settings;
+    settings.set = {{"LC_ALL", quoted.locale}};
+    settings.inputFile = nullptr;
+    settings.input = e + " 6\n";
+    ProgramRun run = quoted.fromInput ? Odds({"-"}, settings) : Odds({e, "6"}, settings);
+    EXPECT_EQ(run.standardError,
+              program + (quoted.fromInput ? ": line 1: " : ": ") + quoted.shown + ": not a number\n");
+    EXPECT_EQ(run.standardOutput, RefusedLines(quoted.shown, "6"));
+  }
 }
 
 TEST_P(ScreenlessOdds, RefusesUsageErrors) {

@@ -283,6 +283,31 @@ TEST(TerminalProbeStop, ShowsTheReportAndThenSaysWhatFailedOnStandardError) {
   EXPECT_TRUE(ShowsEveryGlyph(rows)) << "the last screen stays";
 }
 
+// At the end the shell's prompt comes on the line below the lowest row that
+// shows anything, however little (a mark in the last column), so that the
+// whole last screen stays; below a screen that shows nothing, at the top.
+TEST(TerminalProbeEnd, ThePromptComesBelowTheLowestRowThatShowsAnything) {
+  struct EndCase {
+    const char* keys;
+    std::size_t promptRow;  // from 1
+  };
+  for (const EndCase& end : {EndCase{"mq", 21}, EndCase{"cq", 1}}) {
+    SCOPED_TRACE(end.keys);
+    ShellRun run;
+    run.Start(testing_support::ProgramPath("terminal_probe"));
+    ASSERT_TRUE(run.session().WaitForText("keys: 0"));
+    run.session().Type(end.keys);
+    EXPECT_TRUE(run.session().WaitUntil(
+        [&](const TmuxSession::Rows& rows) { return rows[end.promptRow - 1].starts_with("$"); },
+        "the prompt on row " + std::to_string(end.promptRow)));
+    TmuxSession::Rows rows = run.session().Screen();
+    if (end.promptRow > 1) {
+      EXPECT_EQ(rows[end.promptRow - 2], std::string(79, ' ') + "#") << Describe(rows);
+    }
+    EXPECT_TRUE(run.EndedWith(0));
+  }
+}
+
 // What another program wrote over the screen goes, text and colours.
 TEST_F(TerminalProbe, ARedrawSendsTheWholeScreenAgain) {
   testing_support::Style before = testing_support::StyleAt(session_->ScreenWithColours(), 3, 1);

@@ -10,7 +10,9 @@
 // first 79 characters of them).
 // "q" ends the program with status 0, "r" sounds a refusal tone, "s" stops
 // it with run-time error 101 and a reason for standard error, "w" writes
-// over its screen behind its back and has the screen drawn anew.
+// over its screen behind its back and has the screen drawn anew, "m" puts
+// a mark in the last column of row 20, and "c" clears the whole screen
+// (and its key is not shown).
 
 #include <unistd.h>
 
@@ -54,6 +56,15 @@ int main() {
         return 2;
       }
       console.RedrawScreen();
+    }
+    if (code == 'm') {
+      console.MoveCursor(80, 20);
+      console.Write("#");
+    }
+    if (code == 'c') {
+      console.ClearWindow();
+      console.ShowScreen();
+      continue;
     }
     std::string codes = std::to_string(code);
     if (code == 0) codes.append(" ").append(std::to_string(console.GetEditorKey()));

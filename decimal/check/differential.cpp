@@ -149,6 +149,8 @@ std::string CallMaker::Digits(std::size_t count) {
 }
 
 std::string CallMaker::Number(std::size_t length) {
+  // Partner asks for up to Capacity + 2; no caller asks for none, and one
+  // that did would get one character, as Partner asks for at the limit.
   length = std::clamp<std::size_t>(length, 1, Capacity);
   const bool negative = length >= 2 && OneIn(3);
   const std::size_t rest = length - (negative ? 1 : 0);
@@ -217,7 +219,8 @@ std::string CallMaker::Partner(const std::string& first, Operation operation) {
     case 3: return Number(first.empty() ? Length() : first.size());
     case 4: case 5: {
       // Lengths that together meet the limit: products and sums of 255
-      // characters and one more.
+      // characters and one more (one character where the first alone
+      // meets it, as Number would make of none).
       const std::size_t together =
           operation == Operation::Times ? Between(Capacity - 1, Capacity + 2) : Capacity;
       return Number(together > first.size() ? together - first.size() : 1);

@@ -49,6 +49,12 @@ EngineAnswers Compare(const Call& call);
 // with its operands as C string literals, then both answers.
 std::string Describe(const Call& call, const EngineAnswers& answers);
 
+// The calls of a seeded comparison. Which of them it makes, and how often
+// each shape comes, is a choice of cases, not a behaviour: a draw made
+// otherwise makes other calls, each still compared, and only the reach of
+// the calls is tested (every shape comes, and each digit pattern of a long
+// operand comes often: CallMaker.MakesCallsOfEveryShape...,
+// CallMaker.MakesLongOperandsOfEachDigitPattern).
 class CallMaker {
  public:
   explicit CallMaker(std::uint64_t seed) : random_(seed) {}

@@ -88,6 +88,105 @@ INSTANTIATE_TEST_SUITE_P(
                     Batch{Operation::Root, Edition::Limb, 20'000}),
     RunName);
 
+// The comparison is worth what its calls reach: for each operation and
+// edition, numbers the engines answer with numbers, operands of one
+// character and of 255, texts that are no numbers (answered "bad"), and for
+// DIVIDE both kinds of quotient.
+TEST(CallMaker, MakesCallsOfEveryShapeForEachOperation) {
+  for (const Batch& batch : {Batch{Operation::Plus, Edition::Limb, 1000},
+                             Batch{Operation::Minus, Edition::Digit, 1000},
+                             Batch{Operation::Times, Edition::Limb, 1000},
+                             Batch{Operation::Divide, Edition::Digit, 1000},
+                             Batch{Operation::Fac, Edition::Limb, 1000},
+                             Batch{Operation::Square, Edition::Limb, 1000},
+                             Batch{Operation::Root, Edition::Limb, 300}}) {
+    SCOPED_TRACE(OperationName(batch.operation));
+    const bool two = DescriptionOf(batch.operation).operands == 2;
+    CallMaker maker(7);
+    const int calls = static_cast<int>(batch.calls);
+    int answeredNumbers = 0, answeredBad = 0, integerOnly = 0;
+    std::size_t shortest = ShortText::Capacity, longest = 0;
+    for (int i = 0; i < calls; ++i) {
+      const Call call = maker.Next(batch.operation, batch.edition);
+      const std::string answer = Compare(call).reference;
+      if (!call.knownValid) (answer == "bad" ? answeredBad : answeredNumbers) += 1;
+      integerOnly += call.integerOnly;
+      for (const std::string* operand : {&call.first, &call.second}) {
+        if (operand == &call.second && !two) continue;
+        if (!IsDecimal(*operand)) continue;
+        shortest = std::min(shortest, operand->size());
+        longest = std::max(longest, operand->size());
+      }
+    }
+    EXPECT_GT(answeredNumbers, calls / 3);
+    EXPECT_GT(answeredBad, 0);
+    EXPECT_EQ(shortest, 1u);
+    EXPECT_EQ(longest, ShortText::Capacity);
+    if (batch.operation == Operation::Divide) {
+      EXPECT_GT(integerOnly, calls / 4);
+      EXPECT_LT(integerOnly, calls * 3 / 4);
+    }
+  }
+}
+
+// The digits of a long operand without its sign, point and leading zeros.
+std::string SignificantDigits(const std::string& operand) {
+  std::string digits;
+  for (char character : operand) {
+    if (character >= '0' && character <= '9' && !(digits.empty() && character == '0')) {
+      digits += character;
+    }
+  }
+  return digits;
+}
+
+// Whether the digits are a block of two to five repeated, not one digit over.
+bool RepeatsABlock(const std::string& digits) {
+  if (digits.find_first_not_of(digits.front()) == std::string::npos) return false;
+  for (std::size_t block = 2; block <= 5; ++block) {
+    bool repeats = true;
+    for (std::size_t i = block; i < digits.size() && repeats; ++i) {
+      repeats = digits[i] == digits[i - block];
+    }
+    if (repeats) return true;
+  }
+  return false;
+}
+
+// The digit patterns carries, borrows and divisions turn on come in
+// operands longer than a word too, each some hundred times in these calls,
+// where other draws make one far fewer times: a power of ten, nines
+// and zeros mixed, a block repeated, all nines. So does the decided
+// unchecked TIMES (an empty operand beside a full one) with the full one
+// negative.
+TEST(CallMaker, MakesLongOperandsOfEachDigitPattern) {
+  constexpr std::size_t Long = 17;  // more digits than a word holds
+  CallMaker maker(7);
+  int powersOfTen = 0, ninesAndZeros = 0, repeatedBlocks = 0, nines = 0;
+  int emptyBesideFullNegative = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const Call call = maker.Next(Operation::Times, Edition::Digit);
+    for (const std::string* operand : {&call.first, &call.second}) {
+      const std::string& other = operand == &call.first ? call.second : call.first;
+      emptyBesideFullNegative += call.knownValid && operand->empty() &&
+                                 other.size() == ShortText::Capacity && other.starts_with('-');
+      if (!IsDecimal(*operand)) continue;
+      const std::string digits = SignificantDigits(*operand);
+      if (digits.size() < Long) continue;
+      powersOfTen += digits[0] == '1' && digits.find_first_not_of('0', 1) == std::string::npos;
+      ninesAndZeros += digits.find_first_not_of("09") == std::string::npos &&
+                       digits.find('0') != std::string::npos;
+      repeatedBlocks += RepeatsABlock(digits);
+      nines += digits.find_first_not_of('9') == std::string::npos;
+    }
+  }
+  EXPECT_GT(powersOfTen, 100);
+  EXPECT_GT(ninesAndZeros, 100);
+  EXPECT_GT(repeatedBlocks, 100);
+  EXPECT_GT(nines, 100);
+  EXPECT_GT(emptyBesideFullNegative, 0);
+}
+
 std::string Repeat(std::size_t count, char character) { return std::string(count, character); }
 
 struct Row {

@@ -243,7 +243,8 @@ struct Factor {
 };
 
 inline Factor ShapeFactor(Edition edition, const std::string& operand) {
-  Factor factor{Negative(operand), 0, operand, "", 0};
+  Factor factor{};  // each part set below, from its sign on
+  factor.negative = Negative(operand);
   std::string magnitude = Magnitude(operand);
   if (HasPoint(magnitude) && magnitude.back() == '0') magnitude = WithoutFractionZeros(magnitude);
   factor.trimmedLength = factor.negative + magnitude.size();
@@ -322,8 +323,7 @@ inline Expectation Quotient(Edition edition, const std::string& first, const std
   expectation.exact = Value(first) / Value(second);
   expectation.truncates = true;
   expectation.fills = !integerOnly;
-  expectation.integer = integerOnly;
-  if (integerOnly) expectation.exact = mpq_class(Truncated(expectation.exact, 0));
+  expectation.integer = integerOnly;  // the exact quotient cut after no fraction digit
   bool negative = (first.find('-') != std::string::npos) != (second.find('-') != std::string::npos);
 
   auto prepared = [](std::string text) {
@@ -347,7 +347,7 @@ inline Expectation Quotient(Edition edition, const std::string& first, const std
 
   std::size_t divisorPoint = HasPoint(divisor) ? divisor.find('.') + 1 : 0;
   std::size_t passes = divisor.size() - divisorPoint;
-  std::size_t dividendFraction = HasPoint(dividend) ? FractionDigits(dividend) : 0;
+  std::size_t dividendFraction = FractionDigits(dividend);
   // Each pass past the dividend's fraction digits lengthens it by one.
   auto dividendLengthAfter = [&](std::size_t done) {
     return dividend.size() + (done > dividendFraction ? done - dividendFraction : 0);

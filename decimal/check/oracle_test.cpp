@@ -331,6 +331,7 @@ TEST(OracleJudge, TurnsDownAWrongResultByEachRuleAndSaysWhy) {
   };
   using enum Edition;
   const Expectation sum = SumOrDifference(Digit, "1.5", "1.25", false);
+  const std::string cutSum = std::string("9.").append(252, '0').append("1");
   const Case cases[] = {
       {Quotient(Limb, "1", "0", false), "bad", "1", "expected \"bad\" (a zero divisor)"},
       {sum, "2.75", "bad", "\"bad\" that no failure rule gives"},
@@ -345,6 +346,12 @@ TEST(OracleJudge, TurnsDownAWrongResultByEachRuleAndSaysWhy) {
       {Quotient(Limb, "1", "3", false), std::string(".").append(254, '3'), ".333",
        "cut short of 255 characters"},
       {Product(Limb, "1.5", "1.5"), "2.25", "2.250", "expected 2 fraction digits"},
+      // A difference of mixed signs: the limb edition cuts its inner sum at
+      // 255 characters (here before a fraction of zeros and a last 1), the
+      // digit edition never.
+      {SumOrDifference(Limb, cutSum, "-1", true), "10.", "11.",
+       "value differs from the exact result cut after 0 fraction digits"},
+      {SumOrDifference(Digit, "1.5", "-1.25", true), "2.75", "2.7", "not exact"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.wrong);

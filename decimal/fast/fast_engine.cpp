@@ -91,6 +91,8 @@ ShortText FastEngine::Division::Continue(Word* number, std::size_t size, std::si
 }
 
 ShortText FastEngine::QuotientDigits(Division& division, std::string_view digits) {
+  // No digits (a dividend that starts with its point) bring down nothing: the
+  // steps below would come to the same empty text and unchanged remainder.
   if (digits.empty()) return {};
   // (remainder * 10^L + the digits) * scale over the divisor times the scale:
   // the digits' words times the scale, with a word on top for its carry, ...
@@ -100,6 +102,8 @@ ShortText FastEngine::QuotientDigits(Division& division, std::string_view digits
   std::size_t size = TextToWords(digits, brought);
   brought[size] = scale == 1 ? 0 : MultiplyBySmall(brought, size, scale);
   ++size;
+  // A remainder of 0 moved up is 0: the sum below would be the brought words
+  // alone, so they are divided as they are.
   if (RemainderIsZero(division)) {
     while (size < n) brought[size++] = 0;
     return division.Continue(brought, size, digits.size());
@@ -155,14 +159,14 @@ ShortText FastEngine::RootDigits(std::string_view pairs) {
   std::fill(digits + significant, digits + padded, '0');
   Word number[TextWords];
   TextToWords(std::string_view(digits, padded), number);
-  Word root[TextWords / 2];
+  Word root[TextWords / 2];  // the root of a full text's words: half of them
   SquareRootWords(root, number, rootWords);
 
   // One digit per pair: leading zeros, then the root without the digits the
   // appended pairs gave it.
   const std::size_t count = (pairs.size() + 1) / 2;
   const std::size_t kept = (significant + 1) / 2;
-  char all[TextWords / 2 * WordDigits];
+  char all[TextWords / 2 * WordDigits];  // the root's digits at most; more would stay unread
   WordsToDigits(root, rootWords, rootWords * WordDigits, all);
   ShortText text(Zeros(count - kept));
   text.append(std::string_view(all, kept));

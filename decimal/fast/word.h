@@ -297,6 +297,8 @@ class FactorWord {
 // the whole divisor; the words below move it by far less than a unit.
 class QuotientEstimate {
  public:
+  // D's range as the callers give it (above): a promise of theirs, which
+  // only the constructor's assert reads.
   static constexpr DoubleWord LeastDivisor = DoubleWord{WordBase} * WordBase / 10;
   static constexpr DoubleWord DivisorBound = DoubleWord{WordBase} * WordBase * 3;
 

@@ -44,7 +44,7 @@ void MultiplyWords(Word* product, const Word* a, std::size_t aSize, const Word* 
   assert(aSize > 0 && bSize > 0 && std::min(aSize, bSize) <= ColumnLimit);
   // Every product is added to its column first and the carries are taken
   // in one pass at the end, instead of a carry per product.
-  ColumnSum columns[2 * WorkWords];
+  ColumnSum columns[2 * WorkWords];  // aSize + bSize of them at most; more would stay unread
   std::fill(columns, columns + aSize + bSize, 0);
   for (std::size_t j = 0; j < bSize; ++j) {
     for (std::size_t i = 0; i < aSize; ++i) columns[i + j] += WordProduct(a[i], b[j]);

@@ -21,7 +21,7 @@ std::size_t FactorialWords(Word* product, unsigned n) {
     if (carry != 0) product[size++] = carry;
   };
   Word group = 1;
-  for (Word factor = 2; factor <= n; ++factor) {
+  for (Word factor = 2; factor <= n; ++factor) {  // 1 would change no group
     if (group * factor >= WordBase) {  // no overflow: group < 10^16, factor <= FacLimit
       take(group);
       group = 1;

@@ -54,7 +54,8 @@ void SquareRootWords(Word* root, Word* u, std::size_t n) {
   twice[n - 1] = 0;
   addToTwice(n - 1, 2 * static_cast<LazyWord>(first));
   // The estimates divide by twice the root's top two words and the next
-  // (before the second step the trial word itself, taken as 0 there).
+  // (before the second step the trial word itself, taken as 0 there: a
+  // few units in that place would move the estimate by far less than one).
   const auto estimateFor = [&](std::size_t k) {
     const Word next = k >= 2 ? twice[n - 2] : 0;
     return QuotientEstimate((DoubleWord{twice[n]} * WordBase + twice[n - 1]) * WordBase + next);

@@ -43,7 +43,8 @@ constexpr std::size_t LongestRequest() {
 }
 
 // A line's fields, up to one more than any operation takes, to tell a line
-// with too many from one with enough; `count` counts all of them.
+// with too many from one with enough; `count` counts all of them (so that
+// room for more would only keep fields no request reads).
 struct Fields {
   static constexpr std::size_t Most = LongestRequest() + 1;
   std::array<std::string_view, Most> field;

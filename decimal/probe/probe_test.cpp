@@ -85,6 +85,17 @@ TEST(Probe, PrintsOneResultOrErrorPerLine) {
   ExpectAnswers(lines);
 }
 
+// The answers go out a block of 64 KiB at a time: those of the second and
+// third blocks follow the first whole, each in its place.
+TEST(Probe, WritesTheAnswersOfManyBlocksInTheirOrder) {
+  std::vector<Line> lines;
+  for (int i = 0; i < 600; ++i) {
+    lines.push_back({"digit\tDIVIDE\t1\t3\tfalse\tfalse", "." + std::string(254, '3')});
+    lines.push_back({"limb\tPLUS\t" + std::to_string(i) + "\t1\tfalse", std::to_string(i + 1)});
+  }
+  ExpectAnswers(lines);
+}
+
 TEST(Probe, RunsALastLineWithoutLineFeed) {
   EXPECT_EQ(RunProbe("digit\tTIMES\t1.5\t1.2\tfalse"), "1.80\n");
 }

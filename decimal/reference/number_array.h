@@ -9,6 +9,7 @@
 // fills at most half and a product of two fits; the digit edition keeps one
 // digit per 8-bit element in elements 1 to 255.
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <charconv>
@@ -28,6 +29,8 @@ template <>
 struct ElementLayout<Edition::Limb> {
   using Element = std::int32_t;
   static constexpr std::size_t DigitsPerElement = 4;
+  // A product of two 255-digit operands (510 digits) fills all 128; more
+  // elements would only hold leading zeros.
   static constexpr std::size_t Count = 128;
 };
 
@@ -85,7 +88,7 @@ void TextToLimbs(std::string_view digits, NumberArray<E>& array) {
   // Groups from the right; the first group may be short.
   std::size_t index = NumberArray<E>::Units;
   for (std::size_t end = digits.size(); end > 0; --index) {
-    std::size_t begin = end > DigitsPerElement ? end - DigitsPerElement : 0;
+    std::size_t begin = end - std::min(end, DigitsPerElement);
     int value = 0;
     for (std::size_t k = begin; k < end; ++k) value = value * 10 + DigitValue(digits[k]);
     array[index] = static_cast<Element>(value);

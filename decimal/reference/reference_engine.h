@@ -298,8 +298,7 @@ struct ReferenceEngine {
       group = pairs.substr(cursor, 2);
       cursor += 2;
     }
-    TrimLeadingZeros(group);
-    const int leading = GroupValue(group);
+    const int leading = GroupValue(group);  // "05" is 5
     const int first = FirstRootDigit(leading);
     rootDigits.append(static_cast<char>('0' + first));
     ShortText remainder = NumberText(leading - first * first);
