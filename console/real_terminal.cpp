@@ -381,8 +381,10 @@ class NcursesTerminal final : public Terminal {
       noecho();
       nonl();
       TakeKeysAsTyped();
-      // Every update is drawn in full even with keys waiting: ncurses would
-      // otherwise put it off, and the last one before an end could be lost.
+      // Every update is drawn in full even with keys waiting. ncurses 6.4
+      // only looks for them (a poll per update) and draws all the same;
+      // older ones put the update off, and the last one before an end
+      // could be lost. (So no test here can tell this line's absence.)
       typeahead(-1);
       resetBytes_ = ResetBytes();
       guard_.Taken({LeaveCurses, RetakeCurses}, ModesOnBytes(), resetBytes_ + ModesBackBytes(),

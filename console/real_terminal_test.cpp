@@ -5,6 +5,7 @@
 #include "console/speaker_tone.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -220,6 +221,48 @@ TEST(RealTerminal, ATerminalOfFifteenColoursShowsTheBrightOnesInBold) {
   unsetenv("TERMINFO");
   EXPECT_EQ(status, 0);
   EXPECT_NE(written.find("\x1b[0;1m"), std::string::npos) << testing::PrintToString(written);
+}
+
+// A screen is drawn in full even while keys wait to be read: ncurses would
+// otherwise put off an update it finds input pending for, and the screen a
+// key answers could be the one not shown.
+TEST(RealTerminal, DrawsAScreenWhileKeysWait) {
+  int terminal = -1;
+  struct winsize size = SizeOf(80, 25);
+  pid_t child = forkpty(&terminal, nullptr, nullptr, &size);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    UseXtermOutsideAnyMultiplexer();
+    Terminal& real = OpenRealTerminal("probe");
+    Screen screen;
+    screen.Write("FIRST");
+    real.Show(screen);
+    struct pollfd key{STDIN_FILENO, POLLIN, 0};
+    bool waiting = poll(&key, 1, 5000) == 1;  // the key typed once FIRST is seen
+    screen.MoveCursor(1, 10);
+    screen.Write("SECOND");
+    real.Show(screen);
+    _exit(waiting ? 0 : 1);
+  }
+  std::string written;
+  bool typed = false;
+  char bytes[4096];
+  for (;;) {
+    ssize_t count = read(terminal, bytes, sizeof bytes);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) break;  // EIO once the child has closed it
+    written.append(bytes, static_cast<std::size_t>(count));
+    if (!typed && written.find("FIRST") != std::string::npos) {
+      typed = write(terminal, "x", 1) == 1;
+    }
+  }
+  close(terminal);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  ASSERT_TRUE(typed);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the key never came";
+  EXPECT_NE(written.find("SECOND"), std::string::npos) << testing::PrintToString(written);
 }
 
 // The Linux console's tone request: the PC timer's divisor for the pitch
