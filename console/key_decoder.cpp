@@ -763,7 +763,7 @@ void KeyDecoder::TakeStringByte(std::uint8_t byte) {
   afterUtf8Lead_ = byte == C1Lead;
   // Past the bound the string is dropped still, but only a pause of the
   // escape delay (its deadline from now on) need end it.
-  if (sequenceLength_ < SequenceLimit) ++sequenceLength_;
+  sequenceLength_ = std::min(sequenceLength_ + 1, SequenceLimit);
 }
 
 // The bytes of what looked like a paste's end marker were pasted text:
