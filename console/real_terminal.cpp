@@ -26,6 +26,7 @@
 
 #include "console/cp437.h"
 #include "console/key_decoder.h"
+#include "console/speaker_tone.h"
 #include "console/terminal_guard.h"
 #include "console/terminal_size.h"
 #include "console/terminfo.h"
@@ -42,8 +43,6 @@ constexpr int KeyPollMilliseconds = 100;
 // How long a terminal asked to resize itself has to do it.
 constexpr auto ResizeWait = std::chrono::milliseconds(500);
 constexpr auto ResizePollInterval = std::chrono::milliseconds(10);
-// The PC's timer clock, whose divisor sets the speaker's pitch.
-constexpr int SpeakerClockHertz = 1193180;
 
 std::string TerminalType() {
   const char* type = std::getenv("TERM");
@@ -213,10 +212,8 @@ constexpr std::array<short, 8> CursesColours = {
 // terminal emulator, a console this program may not sound) the request
 // fails and nothing sounds.
 bool SoundSpeaker(int hertz, int milliseconds) {
-  if (hertz <= 0 || milliseconds <= 0) return false;
-  unsigned long period = static_cast<unsigned long>(std::min(SpeakerClockHertz / hertz, 0xFFFF));
-  unsigned long duration = static_cast<unsigned long>(std::min(milliseconds, 0xFFFF));
-  return ioctl(STDOUT_FILENO, KDMKTONE, (duration << 16) | period) == 0;
+  std::optional<unsigned long> request = SpeakerToneRequest(hertz, milliseconds);
+  return request && ioctl(STDOUT_FILENO, KDMKTONE, *request) == 0;
 }
 
 // The lowest row that shows anything (0 for none): when the program ends,
