@@ -585,12 +585,7 @@ void KeyDecoder::FinishSequence(std::uint8_t final, std::vector<KeyPress>& keys)
 // The key a whole control sequence gives: nothing for a report or reply,
 // or a paste's start or end; key::Foreign when it names no key of a PC.
 std::optional<KeyPress> KeyDecoder::SequenceKey(std::uint8_t final) {
-  if (sequenceLength_ <= sequence_.size()) {
-    if (std::optional<KeyPress> own =
-            TerminalKey(std::string_view(sequence_.data(), sequenceLength_))) {
-      return own;
-    }
-  }
+  if (std::optional<KeyPress> own = TerminalKeyOfSequence()) return own;
   if (privateMarker_ || intermediates_) return std::nullopt;  // replies and reports
   if (malformed_) return ForeignKey;
   bool noParameters = Parameter(0, 0, Absent) < 0 && parameterIndex_ == 0;
@@ -683,12 +678,7 @@ void KeyDecoder::FinishSingleShift(std::uint8_t final, std::vector<KeyPress>& ke
 }
 
 KeyPress KeyDecoder::SingleShiftKey(std::uint8_t final) const {
-  if (sequenceLength_ <= sequence_.size()) {
-    if (std::optional<KeyPress> own =
-            TerminalKey(std::string_view(sequence_.data(), sequenceLength_))) {
-      return *own;
-    }
-  }
+  if (std::optional<KeyPress> own = TerminalKeyOfSequence()) return *own;
   // The modifier is the last parameter: Esc O 5 A, or Esc O 1 ; 5 A. One
   // past those kept is not known, and no terminal sends so many.
   if (malformed_ || parameterIndex_ >= ParameterCapacity) return ForeignKey;
@@ -784,6 +774,13 @@ std::optional<KeyPress> KeyDecoder::TerminalKey(std::string_view bytes) const {
     }
   }
   return std::nullopt;
+}
+
+// The terminal's own key that the sequence read (from its Esc) is; one longer
+// than was kept is none of them.
+std::optional<KeyPress> KeyDecoder::TerminalKeyOfSequence() const {
+  if (sequenceLength_ > sequence_.size()) return std::nullopt;
+  return TerminalKey(std::string_view(sequence_.data(), sequenceLength_));
 }
 
 std::vector<KeyPress> DecodeKeys(KeyDecoder decoder, std::span<const TimedBytes> input,
