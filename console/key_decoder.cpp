@@ -48,6 +48,10 @@ bool InRange(std::uint8_t byte, std::uint8_t lowest, std::uint8_t highest) {
   return byte >= lowest && byte <= highest;
 }
 
+// CAN and SUB end whatever sequence, report or string is being read, and
+// give nothing.
+bool Cancels(std::uint8_t byte) { return byte == Cancel || byte == Substitute; }
+
 KeyTime Later(KeyTime time, KeyTime wait) {
   constexpr KeyTime latest = std::numeric_limits<KeyTime>::max();
   return time > latest - wait ? latest : time + wait;
@@ -285,7 +289,7 @@ void KeyDecoder::Take(std::uint8_t byte, std::vector<KeyPress>& keys) {
       TakeStringByte(byte);
       return;
     case State::StringEscape:
-      if (byte == '\\' || byte == Cancel || byte == Substitute) {
+      if (byte == '\\' || Cancels(byte)) {
         ToGround();  // ST: the string is whole
       } else {
         // An escape sequence ends the string, as on a terminal.
@@ -387,7 +391,7 @@ void KeyDecoder::TakeEscaped(std::uint8_t byte, std::vector<KeyPress>& keys) {
     alt_ = false;
     return;
   }
-  if (byte == Cancel || byte == Substitute) {
+  if (Cancels(byte)) {
     ToGround();
     return;
   }
@@ -461,7 +465,7 @@ void KeyDecoder::StartSequence(Introducer introducer) {
 }
 
 void KeyDecoder::TakeSequenceByte(std::uint8_t byte, std::vector<KeyPress>& keys) {
-  if (byte == Cancel || byte == Substitute) {
+  if (Cancels(byte)) {
     ToGround();
     return;
   }
@@ -703,7 +707,7 @@ void KeyDecoder::CutShort(std::vector<KeyPress>& keys) {
 }
 
 void KeyDecoder::TakeMouseByte(std::uint8_t byte, std::vector<KeyPress>& keys) {
-  if (byte == Cancel || byte == Substitute) {
+  if (Cancels(byte)) {
     ToGround();
     return;
   }
@@ -734,7 +738,7 @@ void KeyDecoder::TakeMouseByte(std::uint8_t byte, std::vector<KeyPress>& keys) {
 }
 
 void KeyDecoder::TakeStringByte(std::uint8_t byte) {
-  if (byte == Cancel || byte == Substitute) {
+  if (Cancels(byte)) {
     ToGround();
     return;
   }
