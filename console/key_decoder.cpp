@@ -48,6 +48,10 @@ bool InRange(std::uint8_t byte, std::uint8_t lowest, std::uint8_t highest) {
   return byte >= lowest && byte <= highest;
 }
 
+// CAN and SUB end whatever sequence, report or string is being read, and
+// give nothing.
+bool Cancels(std::uint8_t byte) { return byte == Cancel || byte == Substitute; }
+
 KeyTime Later(KeyTime time, KeyTime wait) {
   constexpr KeyTime latest = std::numeric_limits<KeyTime>::max();
   return time > latest - wait ? latest : time + wait;
@@ -285,7 +289,7 @@ void KeyDecoder::Take(std::uint8_t byte, std::vector<KeyPress>& keys) {
       TakeStringByte(byte);
       return;
     case State::StringEscape:
-      if (byte == '\\' || byte == Cancel || byte == Substitute) {
+      if (byte == '\\' || Cancels(byte)) {
         ToGround();  // ST: the string is whole
       } else {
         // An escape sequence ends the string, as on a terminal.
@@ -387,7 +391,7 @@ void KeyDecoder::TakeEscaped(std::uint8_t byte, std::vector<KeyPress>& keys) {
     alt_ = false;
     return;
   }
-  if (byte == Cancel || byte == Substitute) {
+  if (Cancels(byte)) {
     ToGround();
     return;
   }
@@ -461,7 +465,7 @@ void KeyDecoder::StartSequence(Introducer introducer) {
 }
 
 void KeyDecoder::TakeSequenceByte(std::uint8_t byte, std::vector<KeyPress>& keys) {
-  if (byte == Cancel || byte == Substitute) {
+  if (Cancels(byte)) {
     ToGround();
     return;
   }
@@ -585,12 +589,7 @@ void KeyDecoder::FinishSequence(std::uint8_t final, std::vector<KeyPress>& keys)
 // The key a whole control sequence gives: nothing for a report or reply,
 // or a paste's start or end; key::Foreign when it names no key of a PC.
 std::optional<KeyPress> KeyDecoder::SequenceKey(std::uint8_t final) {
-  if (sequenceLength_ <= sequence_.size()) {
-    if (std::optional<KeyPress> own =
-            TerminalKey(std::string_view(sequence_.data(), sequenceLength_))) {
-      return own;
-    }
-  }
+  if (std::optional<KeyPress> own = TerminalKeyOfSequence()) return own;
   if (privateMarker_ || intermediates_) return std::nullopt;  // replies and reports
   if (malformed_) return ForeignKey;
   bool noParameters = Parameter(0, 0, Absent) < 0 && parameterIndex_ == 0;
@@ -683,12 +682,7 @@ void KeyDecoder::FinishSingleShift(std::uint8_t final, std::vector<KeyPress>& ke
 }
 
 KeyPress KeyDecoder::SingleShiftKey(std::uint8_t final) const {
-  if (sequenceLength_ <= sequence_.size()) {
-    if (std::optional<KeyPress> own =
-            TerminalKey(std::string_view(sequence_.data(), sequenceLength_))) {
-      return *own;
-    }
-  }
+  if (std::optional<KeyPress> own = TerminalKeyOfSequence()) return *own;
   // The modifier is the last parameter: Esc O 5 A, or Esc O 1 ; 5 A. One
   // past those kept is not known, and no terminal sends so many.
   if (malformed_ || parameterIndex_ >= ParameterCapacity) return ForeignKey;
@@ -713,7 +707,7 @@ void KeyDecoder::CutShort(std::vector<KeyPress>& keys) {
 }
 
 void KeyDecoder::TakeMouseByte(std::uint8_t byte, std::vector<KeyPress>& keys) {
-  if (byte == Cancel || byte == Substitute) {
+  if (Cancels(byte)) {
     ToGround();
     return;
   }
@@ -744,7 +738,7 @@ void KeyDecoder::TakeMouseByte(std::uint8_t byte, std::vector<KeyPress>& keys) {
 }
 
 void KeyDecoder::TakeStringByte(std::uint8_t byte) {
-  if (byte == Cancel || byte == Substitute) {
+  if (Cancels(byte)) {
     ToGround();
     return;
   }
@@ -784,6 +778,13 @@ std::optional<KeyPress> KeyDecoder::TerminalKey(std::string_view bytes) const {
     }
   }
   return std::nullopt;
+}
+
+// The terminal's own key that the sequence read (from its Esc) is; one longer
+// than was kept is none of them.
+std::optional<KeyPress> KeyDecoder::TerminalKeyOfSequence() const {
+  if (sequenceLength_ > sequence_.size()) return std::nullopt;
+  return TerminalKey(std::string_view(sequence_.data(), sequenceLength_));
 }
 
 std::vector<KeyPress> DecodeKeys(KeyDecoder decoder, std::span<const TimedBytes> input,

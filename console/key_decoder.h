@@ -183,6 +183,7 @@ class KeyDecoder {
   int Parameter(std::size_t index, std::size_t sub = 0, int absent = 0) const;
   int Modifiers(std::size_t index) const;
   std::optional<KeyPress> TerminalKey(std::string_view bytes) const;
+  std::optional<KeyPress> TerminalKeyOfSequence() const;
   void ToGround();
 
   TextDecoding text_;

@@ -102,11 +102,10 @@ std::optional<TypingKey> TypingKeyOf(char32_t character) {
 // some key's, NUL Ctrl+2's.
 TypingKey CtrlKeyOf(char32_t control) {
   if (control >= 1 && control <= 26) return *TypingKeyOf(U'a' + control - 1);
-  const TypingKey* found = &SymbolKeys[1];  // 2
   for (const TypingKey& key : SymbolKeys) {
-    if (key.ctrl == Code(static_cast<int>(control))) found = &key;
+    if (key.ctrl == Code(static_cast<int>(control))) return key;
   }
-  return *found;
+  return *TypingKeyOf(U'2');
 }
 
 // The keys a terminal sends a control character for, whose codes are their own.

@@ -26,6 +26,7 @@
 
 #include "console/cp437.h"
 #include "console/key_decoder.h"
+#include "console/speaker_tone.h"
 #include "console/terminal_guard.h"
 #include "console/terminal_size.h"
 #include "console/terminfo.h"
@@ -42,8 +43,6 @@ constexpr int KeyPollMilliseconds = 100;
 // How long a terminal asked to resize itself has to do it.
 constexpr auto ResizeWait = std::chrono::milliseconds(500);
 constexpr auto ResizePollInterval = std::chrono::milliseconds(10);
-// The PC's timer clock, whose divisor sets the speaker's pitch.
-constexpr int SpeakerClockHertz = 1193180;
 
 std::string TerminalType() {
   const char* type = std::getenv("TERM");
@@ -104,6 +103,7 @@ class AddressSpaceReserve {
  public:
   // Unusable pages still count against the program's address-space limit.
   AddressSpaceReserve() {
+    // No file: the descriptor -1 that portable code gives, which Linux ignores.
     void* start = mmap(nullptr, StartReserveBytes, PROT_NONE,
                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     start_ = start == MAP_FAILED ? nullptr : start;
@@ -187,7 +187,7 @@ BelowRowBytes MovesBelowRows() {
 TextDecoding TextDecodingOfLocale() {
   if (std::string_view(nl_langinfo(CODESET)) == "UTF-8") return TextDecoding::Utf8();
   std::array<char32_t, 128> upperHalf{};
-  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {  // (btowc(256) would give WEOF: no byte)
     std::wint_t character = btowc(byte);
     if (character != WEOF) upperHalf[static_cast<std::size_t>(byte - 0x80)] = character;
   }
@@ -213,10 +213,8 @@ constexpr std::array<short, 8> CursesColours = {
 // terminal emulator, a console this program may not sound) the request
 // fails and nothing sounds.
 bool SoundSpeaker(int hertz, int milliseconds) {
-  if (hertz <= 0 || milliseconds <= 0) return false;
-  unsigned long period = static_cast<unsigned long>(std::min(SpeakerClockHertz / hertz, 0xFFFF));
-  unsigned long duration = static_cast<unsigned long>(std::min(milliseconds, 0xFFFF));
-  return ioctl(STDOUT_FILENO, KDMKTONE, (duration << 16) | period) == 0;
+  std::optional<unsigned long> request = SpeakerToneRequest(hertz, milliseconds);
+  return request && ioctl(STDOUT_FILENO, KDMKTONE, *request) == 0;
 }
 
 // The lowest row that shows anything (0 for none): when the program ends,
@@ -271,7 +269,7 @@ class NcursesTerminal final : public Terminal {
       std::optional<KeyTime> deadline = decoder_.Deadline();
       KeyTime wait = KeyPollMilliseconds;
       if (deadline) wait = std::clamp<KeyTime>(*deadline - Now(), 0, KeyPollMilliseconds);
-      struct pollfd input{STDIN_FILENO, POLLIN, 0};
+      struct pollfd input{STDIN_FILENO, POLLIN, 0};  // its revents are poll's to set
       int ready = poll(&input, 1, static_cast<int>(wait));
       if (ready < 0 && errno == EINTR) continue;  // a signal came: a suspend or a resize, perhaps
       if (ready < 0) EndWithTheTerminalGone();
@@ -280,7 +278,7 @@ class NcursesTerminal final : public Terminal {
         if (InputGone()) EndWithTheTerminalGone();
         continue;
       }
-      std::array<char, 256> bytes;
+      std::array<char, 256> bytes;  // any size would do: keys split across reads decode the same
       ssize_t count = read(STDIN_FILENO, bytes.data(), bytes.size());
       if (count < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (count <= 0) EndWithTheTerminalGone();  // the terminal hung up
@@ -309,7 +307,7 @@ class NcursesTerminal final : public Terminal {
   void Redraw(const Screen& screen) override {
     SignalHold hold;
     if (write(STDOUT_FILENO, resetBytes_.data(), resetBytes_.size()) < 0) return;
-    FollowSize();
+    FollowSize();  // a change noted since the console asked the size, which it will ask again
     clearok(curscr, TRUE);
     Draw(screen);
     refresh();
@@ -346,7 +344,7 @@ class NcursesTerminal final : public Terminal {
       auto left = std::chrono::ceil<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
       if (left.count() <= 0) return;
       // No events asked for: only a hang-up or an error wakes the wait.
-      struct pollfd input{STDIN_FILENO, 0, 0};
+      struct pollfd input{STDIN_FILENO, 0, 0};  // its revents are poll's to set
       int ready = poll(&input, 1, static_cast<int>(left.count()));
       if (ready > 0) EndWithTheTerminalGone();
       if (ready < 0 && errno != EINTR) {
@@ -377,6 +375,8 @@ class NcursesTerminal final : public Terminal {
       }
       StayOnMainScreen();
       KeepThePalette();
+      // ncurses' newterm takes these modes already; its manual asks for
+      // them all the same, as the modes a terminal starts in are inherited.
       cbreak();  // not raw: Ctrl-C, Ctrl-\ and Ctrl-Z stay signals
       noecho();
       nonl();
@@ -385,7 +385,7 @@ class NcursesTerminal final : public Terminal {
       // only looks for them (a poll per update) and draws all the same;
       // older ones put the update off, and the last one before an end
       // could be lost. (So no test here can tell this line's absence.)
-      typeahead(-1);
+      typeahead(-1);  // no descriptor: ncurses takes any below 0 so
       resetBytes_ = ResetBytes();
       guard_.Taken({LeaveCurses, RetakeCurses}, ModesOnBytes(), resetBytes_ + ModesBackBytes(),
                    MovesBelowRows());
@@ -396,7 +396,7 @@ class NcursesTerminal final : public Terminal {
     // A terminal that cannot put the cursor at a row and column (TERM=dumb)
     // would show every row run together, and the cursor could not be left
     // below the last screen.
-    if (CursorMoveBytes(0, 0).empty()) {
+    if (!CanMoveTheCursor()) {
       guard_.GiveBack();
       Refuse(programName_,
              "cannot use this terminal (TERM=" + TerminalType() + "): it cannot move the cursor");

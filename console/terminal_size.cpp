@@ -25,27 +25,40 @@ std::string WindowSizeRequest(TerminalSize size) {
          std::to_string(std::max(size.columns, ScreenColumns)) + "t";
 }
 
-std::string TooSmallReason(TerminalSize size, Multiplexer multiplexer, bool asked) {
-  std::string reason = "needs a terminal of at least " + std::to_string(ScreenColumns) + "x" +
-                       std::to_string(ScreenRows) + ", this one is " +
-                       std::to_string(size.columns) + "x" + std::to_string(size.rows);
+namespace {
+
+// A size as the user reads it: 80x25.
+std::string SizeText(int columns, int rows) {
+  return std::to_string(columns) + "x" + std::to_string(rows);
+}
+
+// What the user makes larger: a multiplexer's pane, or the window.
+std::string PlaceToEnlarge(Multiplexer multiplexer) {
   switch (multiplexer) {
-    case Multiplexer::Tmux: return reason + "; make the tmux pane larger";
-    case Multiplexer::Screen: return reason + "; make the screen window larger";
+    case Multiplexer::Tmux: return "tmux pane";
+    case Multiplexer::Screen: return "screen window";
     case Multiplexer::None: break;
   }
-  reason += "; make the window larger";
-  if (asked) reason += " (the terminal did not take the request to resize it)";
+  return "window";
+}
+
+}  // namespace
+
+std::string TooSmallReason(TerminalSize size, Multiplexer multiplexer, bool asked) {
+  std::string reason = "needs a terminal of at least " + SizeText(ScreenColumns, ScreenRows) +
+                       ", this one is " + SizeText(size.columns, size.rows) + "; make the " +
+                       PlaceToEnlarge(multiplexer) + " larger";
+  // Only a window is asked to resize itself.
+  if (asked && multiplexer == Multiplexer::None) {
+    reason += " (the terminal did not take the request to resize it)";
+  }
   return reason;
 }
 
 std::vector<std::string> TooSmallNotice(TerminalSize size, Multiplexer multiplexer) {
-  std::string_view where = multiplexer == Multiplexer::Tmux     ? "tmux pane"
-                           : multiplexer == Multiplexer::Screen ? "screen window"
-                                                                : "window";
-  std::string text = "Needs " + std::to_string(ScreenColumns) + "x" + std::to_string(ScreenRows) +
-                     "; this " + std::string(where) + " is " + std::to_string(size.columns) +
-                     "x" + std::to_string(size.rows) + ". Make it larger, or press Esc to end.";
+  std::string text = "Needs " + SizeText(ScreenColumns, ScreenRows) + "; this " +
+                     PlaceToEnlarge(multiplexer) + " is " + SizeText(size.columns, size.rows) +
+                     ". Make it larger, or press Esc to end.";
   const auto width = static_cast<std::size_t>(std::clamp(size.columns, 1, ScreenColumns));
   const auto height = static_cast<std::size_t>(std::clamp(size.rows, 1, ScreenRows));
   std::vector<std::string> rows;

@@ -63,6 +63,9 @@ TEST(TooSmallReason, SaysWhatTheTerminalIsAndHowToGetTheScreensSize) {
        "needs a terminal of at least 80x25, this one is 70x20; make the window larger"},
       {{79, 25}, Multiplexer::Tmux, false,
        "needs a terminal of at least 80x25, this one is 79x25; make the tmux pane larger"},
+      // a pane is never asked to resize itself, so nothing says it was
+      {{79, 25}, Multiplexer::Tmux, true,
+       "needs a terminal of at least 80x25, this one is 79x25; make the tmux pane larger"},
       {{80, 24}, Multiplexer::Screen, false,
        "needs a terminal of at least 80x25, this one is 80x24; make the screen window larger"},
   };
