@@ -156,7 +156,7 @@ class SmallWordDivisor {
   constexpr WordDivisor::Result DivideStep(Word remainder, Word word) const {
     assert(remainder < divisor_ && word < WordBase);
     const Word rest = remainder * baseRemainder_ + word;  // below 2^DividendBits
-    const Word part = static_cast<Word>(DoubleWord{rest} * reciprocal_ >> 64) >> shift_;
+    const Word part = Quotient(rest);
     return {remainder * baseQuotient_ + part, rest - part * divisor_};
   }
 
@@ -175,11 +175,13 @@ class SmallWordDivisor {
                 Word{1} << DividendBits);
   static_assert(3 * WordBase <= Word{1} << DividendBits);
 
-  // value mod divisor, for a value below 2^DividendBits.
-  constexpr Word Reduce(Word value) const {
-    const Word part = static_cast<Word>(DoubleWord{value} * reciprocal_ >> 64) >> shift_;
-    return value - part * divisor_;
+  // value / divisor, for a value below 2^DividendBits: one multiplication.
+  constexpr Word Quotient(Word value) const {
+    return static_cast<Word>(DoubleWord{value} * reciprocal_ >> 64) >> shift_;
   }
+
+  // value mod divisor, for a value below 2^DividendBits.
+  constexpr Word Reduce(Word value) const { return value - Quotient(value) * divisor_; }
 
   Word divisor_;
   int bits_;   // of divisor - 1: the divisor is at most 2^bits
