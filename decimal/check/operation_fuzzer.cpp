@@ -36,7 +36,7 @@
 #include <string>
 #include <string_view>
 
-#include "decimal/check/operation_table.h"  // the reference engine's table only when linked
+#include "decimal/check/operation_table.h"  // the operation's description
 #include "decimal/check/oracle.h"
 #include "decimal/decarith.h"
 

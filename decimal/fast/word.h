@@ -133,15 +133,7 @@ class SmallWordDivisor {
  public:
   explicit constexpr SmallWordDivisor(Word divisor)
       : divisor_(divisor),
-        bits_(std::bit_width(divisor - 1)),
-        // For dividends below 2^Bits: 2^(Bits + bits) over the divisor,
-        // rounded up, exact for any such dividend once the product is
-        // shifted right by Bits + bits, and at most 2^(Bits + 1), a word.
-        // Bits is at least 55, more for the divisors of few bits, so that
-        // the shift takes the product's high word. (The steps' dividends,
-        // below 2 * WordBase, leave the bound a bit to spare: a bit less
-        // would divide them exactly too.)
-        shift_(std::max(DividendBits, 64 - bits_) + bits_ - 64),
+        shift_(Shift(divisor)),
         reciprocal_(static_cast<Word>(((DoubleWord{1} << (shift_ + 64)) - 1) / divisor + 1)),
         baseQuotient_(WordBase / divisor),
         baseRemainder_(WordBase % divisor),
@@ -156,7 +148,7 @@ class SmallWordDivisor {
   constexpr WordDivisor::Result DivideStep(Word remainder, Word word) const {
     assert(remainder < divisor_ && word < WordBase);
     const Word rest = remainder * baseRemainder_ + word;  // below 2^DividendBits
-    const Word part = static_cast<Word>(DoubleWord{rest} * reciprocal_ >> 64) >> shift_;
+    const Word part = Quotient(rest);
     return {remainder * baseQuotient_ + part, rest - part * divisor_};
   }
 
@@ -175,14 +167,28 @@ class SmallWordDivisor {
                 Word{1} << DividendBits);
   static_assert(3 * WordBase <= Word{1} << DividendBits);
 
-  // value mod divisor, for a value below 2^DividendBits.
-  constexpr Word Reduce(Word value) const {
-    const Word part = static_cast<Word>(DoubleWord{value} * reciprocal_ >> 64) >> shift_;
-    return value - part * divisor_;
+  // For dividends below 2^Bits, with bits those of divisor - 1 (the
+  // divisor is at most 2^bits): 2^(Bits + bits) over the divisor, rounded
+  // up, is exact for any such dividend once the product is shifted right by
+  // Bits + bits, and at most 2^(Bits + 1), a word. Bits is at least 55, more
+  // for the divisors of few bits, so that the shift takes the product's high
+  // word; this is the shift past it. (The steps' dividends, below 2 *
+  // WordBase, leave the bound a bit to spare: a bit less would divide them
+  // exactly too.)
+  static constexpr int Shift(Word divisor) {
+    const int bits = std::bit_width(divisor - 1);
+    return std::max(DividendBits, 64 - bits) + bits - 64;
   }
 
+  // value / divisor, for a value below 2^DividendBits: one multiplication.
+  constexpr Word Quotient(Word value) const {
+    return static_cast<Word>(DoubleWord{value} * reciprocal_ >> 64) >> shift_;
+  }
+
+  // value mod divisor, for a value below 2^DividendBits.
+  constexpr Word Reduce(Word value) const { return value - Quotient(value) * divisor_; }
+
   Word divisor_;
-  int bits_;   // of divisor - 1: the divisor is at most 2^bits
   int shift_;  // of the product's high word
   Word reciprocal_;
   Word baseQuotient_;         // WordBase / divisor
