@@ -59,7 +59,9 @@ KeyTime Later(KeyTime time, KeyTime wait) {
 
 // The keys of the VT220's numbered form, Esc [ number ~, as xterm, the
 // Linux console and rxvt send them. 25 to 34 (the VT220's F13 to F20) are
-// what the Linux console and rxvt send for Shift and F3 to F10.
+// what the Linux console and rxvt send for Shift and F3 to F10. (Shift
+// changes no code of the grey keys, Home to Page Down: a modifier of theirs
+// here would change nothing.)
 struct NumberedKeyName {
   int number;
   PcKey key;
@@ -602,7 +604,7 @@ std::optional<KeyPress> KeyDecoder::SequenceKey(std::uint8_t final) {
   }
   switch (final) {
     case 'G':  // the Linux console's keypad 5
-      if (noParameters) return PcKeyPress(PcKey::Centre, Modifiers(1));
+      if (noParameters) return PcKeyPress(PcKey::Centre, 0);  // no parameter, no modifier
       return ForeignKey;
     case 'Z':  // back tab
       if (Parameter(0, 0, 1) == 1) return PcKeyPress(PcKey::Tab, Modifiers(1) | modifier::Shift);
@@ -630,7 +632,7 @@ std::optional<KeyPress> KeyDecoder::SequenceKey(std::uint8_t final) {
       return std::nullopt;
     default:
       if (std::optional<PcKey> arrow = RxvtArrow(final); arrow && noParameters) {
-        return PcKeyPress(*arrow, Modifiers(1) | modifier::Shift);
+        return PcKeyPress(*arrow, modifier::Shift);  // rxvt's Shift: no parameters at all
       }
       return ForeignKey;
   }

@@ -199,28 +199,41 @@ TEST(RealTerminal, TellsASizeJustChanged) {
 }
 
 // A terminal of fewer than 16 colours (here 15, a type made for the test)
-// shows the bright colours in bold, as one of eight does.
-TEST(RealTerminal, ATerminalOfFifteenColoursShowsTheBrightOnesInBold) {
-  testing_support::TemporaryDirectory types;
-  const std::string source = (types.path() / "fifteen.src").string();
-  std::ofstream(source) << "fifteen|fifteen colours,\n\tcolors#15, pairs#64, use=xterm,\n";
-  const std::string compile = "tic -x -o '" + types.path().string() + "' '" + source + "'";
-  ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
-  setenv("TERMINFO", types.path().c_str(), 1);
-  std::string written;
-  int status = OnAPseudoTerminal(
-      [] {
-        Terminal& terminal = OpenRealTerminal("probe");
-        Screen screen;
-        screen.SetColour(15);  // bright white
-        screen.Write("X");
-        terminal.Show(screen);
-        _exit(0);
-      },
-      "fifteen", &written);
-  unsetenv("TERMINFO");
-  EXPECT_EQ(status, 0);
-  EXPECT_NE(written.find("\x1b[0;1m"), std::string::npos) << testing::PrintToString(written);
+// shows the bright colours in bold, as one of eight does; one of 16 with
+// just the pairs it needs (16 and pair 0) shows them as colours.
+TEST(RealTerminal, ShowsTheBrightColoursAsColoursOnlyWithSixteenColoursAndTheirPairs) {
+  struct Case {
+    const char* name;
+    const char* description;
+    const char* brightWhite;  // what the bright white cell is sent with
+  };
+  const Case cases[] = {
+      {"fifteen", "colors#15, pairs#64, use=xterm", "\x1b[0;1m"},
+      {"sixteen", "colors#16, pairs#17, use=xterm-256color", "\x1b[97m"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::TemporaryDirectory types;
+    const std::string source = (types.path() / "type.src").string();
+    std::ofstream(source) << c.name << "|made for the test,\n\t" << c.description << ",\n";
+    const std::string compile = "tic -x -o '" + types.path().string() + "' '" + source + "'";
+    ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
+    setenv("TERMINFO", types.path().c_str(), 1);
+    std::string written;
+    int status = OnAPseudoTerminal(
+        [] {
+          Terminal& terminal = OpenRealTerminal("probe");
+          Screen screen;
+          screen.SetColour(15);  // bright white
+          screen.Write("X");
+          terminal.Show(screen);
+          _exit(0);
+        },
+        c.name, &written);
+    unsetenv("TERMINFO");
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(written.find(c.brightWhite), std::string::npos) << testing::PrintToString(written);
+  }
 }
 
 // A screen is drawn in full even while keys wait to be read: ncurses would
